@@ -1,0 +1,126 @@
+#include "data/modData.h"
+
+#include "platform/db/AdoType.h"
+#include "platform/db/Command.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+#include <exception>
+
+namespace modData {
+
+using namespace platform::db;
+
+bool fncIsMySql(const Connection* connection)
+{
+    try {
+        if (!connection)
+            return false;
+        return connection->property(QStringLiteral("DBMS Name")).toString().toLower() == u"mysql";
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+Recordset fncOpenRecordset(const QString& statement, long commandType, Connection* connection)
+{
+    // Ignore and continue: a failure leaves the record set closed; callers test it.
+    try {
+        if (!connection)
+            return {};
+        Command command;
+        command.setActiveConnection(*connection);
+        command.setCommandType(static_cast<int>(commandType));
+        QString text = statement;
+        if (fncIsMySql(connection))
+            text.replace(u'\\', QStringLiteral("\\\\"));
+        command.setCommandText(text);
+        return command.execute();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+long fncExecuteSql(const QString& statement, Connection* connection, Recordset* recordset)
+{
+    if (!connection)
+        return -1;
+    Recordset opened = fncOpenRecordset(statement, kCommandText, connection);
+    if (recordset)
+        *recordset = std::move(opened);
+    return 0;
+}
+
+QString fncSqlString(const QString& text, bool quoted)
+{
+    if (text.isEmpty())
+        return QStringLiteral("null");
+    QString escaped = text;
+    escaped.replace(u'\'', QStringLiteral("''"));
+    return quoted ? u'\'' + escaped + u'\'' : escaped;
+}
+
+QString fncSqlNumber(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+namespace {
+
+bool isNumberType(int type)
+{
+    switch (type) {
+    case 2: case 3: case 4: case 5: case 14: case 16: case 17: case 18: case 19: case 20: case 21: case 131:
+    case 139:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTextType(int type)
+{
+    switch (type) {
+    case 129: case 130: case 200: case 201: case 202: case 203:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Dates and times as every engine reads a quoted literal: ISO order, no zone.
+QString isoText(const QVariant& value, const QString& fallback)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default: return fallback;
+    }
+}
+
+}  // namespace
+
+QString fncSqlFieldValue(const Field& field)
+{
+    const QVariant value = field.value();
+    if (isNull(value))
+        return QStringLiteral("null");
+    const QString text = value.toString().trimmed();
+    const int type = field.type();
+
+    if (isNumberType(type) || type == ado::kCurrency)
+        return fncSqlNumber(text);
+    if (type == ado::kBoolean)
+        return text.toLower() == u"true" ? QStringLiteral("-1") : QStringLiteral("0");
+    if (isTextType(type))
+        return fncSqlString(text, true);
+    if (type == ado::kDate || type == ado::kDbDate || type == ado::kDbTime || type == ado::kDbTimeStamp)
+        return fncSqlString(isoText(value, text), true);
+    // GUIDs and every other type: a quoted text is a literal on every engine,
+    // where the bare text would be read as SQL.
+    return fncSqlString(text, true);
+}
+
+}  // namespace modData

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/db/Field.h"
+#include "platform/db/ResultTable.h"
+#include "platform/db/Session.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform::db {
+
+// A static, client-side record set: the whole result is read when it opens.
+// Changed fields are written back to the base table by update(); a row is
+// found there by its primary key, otherwise by all of its original values.
+class Recordset {
+public:
+    static constexpr int kStateClosed = 0;
+    static constexpr int kStateOpen = 1;
+
+    Recordset() = default;  // closed
+    Recordset(ResultTable result, std::weak_ptr<Session> session, QString source);
+
+    int state() const { return m_open ? kStateOpen : kStateClosed; }
+    bool isOpen() const { return m_open; }
+    void close();
+    // Runs the source statement again and stands on the first row.
+    void requery();
+
+    bool eof() const;
+    bool bof() const;
+    long recordCount() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+
+    int fieldCount() const;
+    Field field(int index);
+    Field field(const QString& name);  // without regard to case; DbError 3265 when missing
+
+    // Writes the changed fields of the current row to the database.
+    void update();
+    // Removes the current row from the database; the record set stays on it
+    // until the next move.
+    void deleteCurrent();
+
+private:
+    friend class Field;
+    struct Row {
+        std::vector<QVariant> values;
+        std::vector<QVariant> original;
+        std::vector<bool> changed;
+        bool deleted = false;
+    };
+
+    void requireOpen() const;
+    Row& currentRow();
+    const Row& currentRow() const;
+    const ColumnInfo& column(int index) const;
+    std::shared_ptr<Session> requireSession() const;
+    QString baseTable() const;
+    // WHERE clause and its values that find the current row in its table.
+    QString rowCondition(Session& session, const Row& row, std::vector<QVariant>& values) const;
+    void flushPendingChanges();
+    void seek(long step, long from);
+
+    bool m_open = false;
+    std::vector<ColumnInfo> m_columns;
+    std::vector<Row> m_rows;
+    long m_position = 0;  // -1 before the first row, m_rows.size() past the last
+    std::weak_ptr<Session> m_session;
+    QString m_source;
+};
+
+}  // namespace platform::db

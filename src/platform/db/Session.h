@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/db/ResultTable.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace platform::db {
+
+// One open database as a backend serves it. Every call either succeeds or
+// throws DbError; nothing is reported through return codes.
+class Session {
+public:
+    virtual ~Session() = default;
+
+    virtual QString dbmsName() = 0;
+
+    // Runs a statement text exactly as the system's code wrote it.
+    virtual ResultTable run(const QString& statement) = 0;
+
+    // Runs a statement that this layer composed itself (row updates and
+    // deletes), with its values bound as parameters. The text uses plain
+    // SQL with identifiers quoted by quoteIdentifier().
+    virtual long long runBound(const QString& statement, const std::vector<QVariant>& values) = 0;
+
+    // The tables and views of the connected database: TABLE_CATALOG,
+    // TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
+    virtual ResultTable tables() = 0;
+
+    virtual ResultTable callProcedure(const QString& name, const std::vector<ProcedureParameter>& parameters) = 0;
+
+    virtual QStringList primaryKey(const QString& table) = 0;
+    virtual QString quoteIdentifier(const QString& name) = 0;
+};
+
+}  // namespace platform::db

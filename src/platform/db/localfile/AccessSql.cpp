@@ -1,0 +1,377 @@
+#include "platform/db/localfile/AccessSql.h"
+
+#include "platform/db/AdoType.h"
+#include "platform/db/DbError.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace platform::db::localfile {
+namespace {
+
+enum class TokenKind { Word, Bracketed, String, Quoted, Number, Space, Punct };
+
+struct Token {
+    TokenKind kind;
+    QString text;
+
+    bool isWord(QStringView word) const
+    {
+        return kind == TokenKind::Word && text.compare(word, Qt::CaseInsensitive) == 0;
+    }
+    bool isPunct(QChar c) const { return kind == TokenKind::Punct && text.size() == 1 && text[0] == c; }
+};
+
+using Tokens = std::vector<Token>;
+
+DbError syntaxError(const QString& what)
+{
+    return DbError(errors::kProviderFailure, QStringLiteral("Syntax error in %1.").arg(what));
+}
+
+Tokens tokenize(const QString& sql)
+{
+    Tokens tokens;
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    while (i < n) {
+        const QChar c = sql[i];
+        qsizetype j = i + 1;
+        TokenKind kind;
+        if (c.isSpace()) {
+            while (j < n && sql[j].isSpace())
+                ++j;
+            kind = TokenKind::Space;
+        } else if (c == u'\'' || c == u'"') {
+            // Quotes inside are doubled.
+            for (;;) {
+                while (j < n && sql[j] != c)
+                    ++j;
+                if (j >= n)
+                    throw syntaxError(QStringLiteral("string in query expression"));
+                ++j;
+                if (j < n && sql[j] == c)
+                    ++j;
+                else
+                    break;
+            }
+            kind = c == u'\'' ? TokenKind::String : TokenKind::Quoted;
+        } else if (c == u'[') {
+            while (j < n && sql[j] != u']')
+                ++j;
+            if (j >= n)
+                throw syntaxError(QStringLiteral("name in brackets"));
+            ++j;
+            kind = TokenKind::Bracketed;
+        } else if (c.isDigit()) {
+            while (j < n && (sql[j].isDigit() || sql[j] == u'.'))
+                ++j;
+            kind = TokenKind::Number;
+        } else if (isWordChar(c)) {
+            while (j < n && isWordChar(sql[j]))
+                ++j;
+            kind = TokenKind::Word;
+        } else {
+            kind = TokenKind::Punct;
+        }
+        tokens.push_back({kind, sql.mid(i, j - i)});
+        i = j;
+    }
+    return tokens;
+}
+
+QString join(Tokens::const_iterator begin, Tokens::const_iterator end)
+{
+    QString text;
+    for (auto it = begin; it != end; ++it)
+        text += it->text;
+    return text;
+}
+
+// Index of the next token that is not blank, from `from` on; size() when none.
+std::size_t nextSolid(const Tokens& tokens, std::size_t from)
+{
+    while (from < tokens.size() && tokens[from].kind == TokenKind::Space)
+        ++from;
+    return from;
+}
+
+// Access writes text in double quotes as a literal; SQLite would take it for a name.
+// Order is a reserved word that Access still lets stand as a column name.
+void normaliseTokens(Tokens& tokens)
+{
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        Token& token = tokens[i];
+        if (token.kind == TokenKind::Quoted) {
+            QString inner = token.text.mid(1, token.text.size() - 2);
+            inner.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            inner.replace(QStringLiteral("'"), QStringLiteral("''"));
+            token = {TokenKind::String, u'\'' + inner + u'\''};
+        } else if (token.isWord(u"Order")) {
+            const std::size_t next = nextSolid(tokens, i + 1);
+            if (next >= tokens.size() || !tokens[next].isWord(u"BY"))
+                token = {TokenKind::Bracketed, u'[' + token.text + u']'};
+        }
+    }
+}
+
+Tokens solidTokens(const Tokens& tokens)
+{
+    Tokens solid;
+    std::copy_if(tokens.begin(), tokens.end(), std::back_inserter(solid),
+                 [](const Token& t) { return t.kind != TokenKind::Space; });
+    return solid;
+}
+
+// Splits the tokens between `begin` and `end` at commas outside parentheses.
+std::vector<Tokens> splitTopLevel(Tokens::const_iterator begin, Tokens::const_iterator end)
+{
+    std::vector<Tokens> parts(1);
+    int depth = 0;
+    for (auto it = begin; it != end; ++it) {
+        if (it->isPunct(u'('))
+            ++depth;
+        else if (it->isPunct(u')'))
+            --depth;
+        if (depth == 0 && it->isPunct(u',')) {
+            parts.emplace_back();
+            continue;
+        }
+        parts.back().push_back(*it);
+    }
+    return parts;
+}
+
+enum class TypeClass { Counter, Text, Other };
+
+struct AccessType {
+    QStringView word;
+    TypeClass typeClass;
+};
+
+// The type words of the Access dialect.
+constexpr std::array kAccessTypes{
+    AccessType{u"COUNTER", TypeClass::Counter},   AccessType{u"AUTOINCREMENT", TypeClass::Counter},
+    AccessType{u"LONG", TypeClass::Other},        AccessType{u"INTEGER", TypeClass::Other},
+    AccessType{u"INT", TypeClass::Other},         AccessType{u"SHORT", TypeClass::Other},
+    AccessType{u"SMALLINT", TypeClass::Other},    AccessType{u"BYTE", TypeClass::Other},
+    AccessType{u"TEXT", TypeClass::Text},         AccessType{u"CHAR", TypeClass::Text},
+    AccessType{u"VARCHAR", TypeClass::Text},      AccessType{u"MEMO", TypeClass::Text},
+    AccessType{u"BIT", TypeClass::Other},         AccessType{u"YESNO", TypeClass::Other},
+    AccessType{u"LOGICAL", TypeClass::Other},     AccessType{u"DOUBLE", TypeClass::Other},
+    AccessType{u"FLOAT", TypeClass::Other},       AccessType{u"REAL", TypeClass::Other},
+    AccessType{u"SINGLE", TypeClass::Other},      AccessType{u"CURRENCY", TypeClass::Other},
+    AccessType{u"MONEY", TypeClass::Other},       AccessType{u"DATETIME", TypeClass::Other},
+    AccessType{u"DATE", TypeClass::Other},        AccessType{u"TIME", TypeClass::Other},
+    AccessType{u"DECIMAL", TypeClass::Other},     AccessType{u"NUMERIC", TypeClass::Other},
+    AccessType{u"GUID", TypeClass::Other},        AccessType{u"BINARY", TypeClass::Other},
+    AccessType{u"LONGBINARY", TypeClass::Other},  AccessType{u"BLOB", TypeClass::Other},
+};
+
+constexpr std::array<QStringView, 7> kColumnConstraintWords{u"CONSTRAINT", u"PRIMARY",    u"NOT",       u"NULL",
+                                                            u"UNIQUE",     u"REFERENCES", u"DEFAULT"};
+
+bool isTableConstraint(const Tokens& definition)
+{
+    return !definition.empty() && (definition[0].isWord(u"CONSTRAINT") || definition[0].isWord(u"PRIMARY") ||
+                                   definition[0].isWord(u"UNIQUE") || definition[0].isWord(u"FOREIGN"));
+}
+
+// One column definition ("name type [(n)] [constraints]") in SQLite's words.
+QString translateColumnDefinition(const Tokens& definition)
+{
+    const QString where = QStringLiteral("field definition");
+    if (definition.size() < 2 || definition[1].kind != TokenKind::Word)
+        throw syntaxError(where);
+    const auto type = std::find_if(kAccessTypes.begin(), kAccessTypes.end(),
+                                   [&](const AccessType& t) { return definition[1].isWord(t.word); });
+    if (type == kAccessTypes.end())
+        throw syntaxError(where);
+
+    std::size_t next = 2;
+    QString typeText = definition[1].text;
+    if (next < definition.size() && definition[next].isPunct(u'(')) {
+        const auto close = std::find_if(definition.begin() + next, definition.end(),
+                                        [](const Token& t) { return t.isPunct(u')'); });
+        if (close == definition.end())
+            throw syntaxError(where);
+        for (auto it = definition.begin() + next + 1; it != close; ++it)
+            if (it->kind != TokenKind::Number && !it->isPunct(u','))
+                throw syntaxError(where);
+        typeText += join(definition.begin() + next, close + 1);
+        next = static_cast<std::size_t>(close - definition.begin()) + 1;
+    }
+    if (next < definition.size() &&
+        std::none_of(kColumnConstraintWords.begin(), kColumnConstraintWords.end(),
+                     [&](QStringView word) { return definition[next].isWord(word); }))
+        throw syntaxError(where);
+
+    QStringList words{definition[0].text};
+    QStringList constraints;
+    for (auto it = definition.begin() + next; it != definition.end(); ++it)
+        constraints << it->text;
+    QString constraintText = constraints.join(u' ');
+
+    switch (type->typeClass) {
+    case TypeClass::Counter:
+        // The engine numbers the key only when it is SQLite's integer primary key.
+        words << QStringLiteral("INTEGER");
+        if (constraintText.contains(QStringLiteral("PRIMARY KEY"), Qt::CaseInsensitive))
+            constraintText.replace(QRegularExpression(QStringLiteral("PRIMARY\\s+KEY"),
+                                                      QRegularExpression::CaseInsensitiveOption),
+                                   QStringLiteral("PRIMARY KEY AUTOINCREMENT"));
+        else
+            constraintText += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+        break;
+    case TypeClass::Text:
+        // Access compares text without regard to case.
+        words << typeText << QStringLiteral("COLLATE NOCASE");
+        break;
+    case TypeClass::Other:
+        words << typeText;
+        break;
+    }
+    if (!constraintText.trimmed().isEmpty())
+        words << constraintText.trimmed();
+    return words.join(u' ');
+}
+
+TranslatedStatement translateCreateTable(const Tokens& tokens)
+{
+    const Tokens solid = solidTokens(tokens);
+    // CREATE TABLE name ( ... )
+    if (solid.size() < 5 || !solid[3].isPunct(u'('))
+        throw syntaxError(QStringLiteral("CREATE TABLE statement"));
+    int depth = 0;
+    std::size_t close = 3;
+    for (; close < solid.size(); ++close) {
+        if (solid[close].isPunct(u'('))
+            ++depth;
+        else if (solid[close].isPunct(u')') && --depth == 0)
+            break;
+    }
+    const bool onlySemicolonAfter = close + 1 == solid.size() || (close + 2 == solid.size() && solid.back().isPunct(u';'));
+    if (close >= solid.size() || !onlySemicolonAfter)
+        throw syntaxError(QStringLiteral("CREATE TABLE statement"));
+
+    QStringList definitions;
+    for (const Tokens& definition : splitTopLevel(solid.begin() + 4, solid.begin() + static_cast<long>(close))) {
+        if (isTableConstraint(definition)) {
+            QStringList words;
+            for (const auto& token : definition)
+                words << token.text;
+            definitions << words.join(u' ');
+        } else {
+            definitions << translateColumnDefinition(definition);
+        }
+    }
+    return {{QStringLiteral("CREATE TABLE %1 (%2)").arg(solid[2].text, definitions.join(QStringLiteral(", ")))}, {}};
+}
+
+std::optional<TranslatedStatement> translateAlterTableAdd(const Tokens& tokens)
+{
+    const Tokens solid = solidTokens(tokens);
+    // ALTER TABLE name ADD [COLUMN] definition, definition ...
+    if (solid.size() < 5 || !solid[3].isWord(u"ADD"))
+        return std::nullopt;
+    std::size_t first = 4;
+    if (solid[first].isWord(u"COLUMN"))
+        ++first;
+    else if (solid[first].isWord(u"CONSTRAINT") || solid[first].isWord(u"PRIMARY"))
+        return std::nullopt;
+    auto last = solid.end();
+    if (solid.back().isPunct(u';'))
+        --last;
+    TranslatedStatement translated;
+    for (const Tokens& definition : splitTopLevel(solid.begin() + static_cast<long>(first), last))
+        translated.statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                     .arg(solid[2].text, translateColumnDefinition(definition));
+    return translated;
+}
+
+std::optional<TranslatedStatement> translateDropIndex(const Tokens& tokens)
+{
+    const Tokens solid = solidTokens(tokens);
+    // DROP INDEX name ON table
+    if (solid.size() < 5 || !solid[3].isWord(u"ON"))
+        return std::nullopt;
+    auto unbracket = [](const QString& name) {
+        return name.startsWith(u'[') ? name.mid(1, name.size() - 2) : name;
+    };
+    TranslatedStatement translated;
+    translated.statements << QStringLiteral("DROP INDEX %1").arg(solid[2].text);
+    translated.indexOnTable = std::make_pair(unbracket(solid[2].text), unbracket(solid[4].text));
+    return translated;
+}
+
+}  // namespace
+
+TranslatedStatement translateAccessSql(const QString& statement)
+{
+    Tokens tokens = tokenize(statement);
+    normaliseTokens(tokens);
+    const Tokens solid = solidTokens(tokens);
+    auto startsWith = [&](QStringView first, QStringView second) {
+        return solid.size() >= 2 && solid[0].isWord(first) && solid[1].isWord(second);
+    };
+
+    if (startsWith(u"CREATE", u"TABLE"))
+        return translateCreateTable(tokens);
+    if (startsWith(u"ALTER", u"TABLE")) {
+        if (auto translated = translateAlterTableAdd(tokens))
+            return *translated;
+    }
+    if (startsWith(u"DROP", u"INDEX")) {
+        if (auto translated = translateDropIndex(tokens))
+            return *translated;
+    }
+    return {{join(tokens.begin(), tokens.end())}, {}};
+}
+
+int adoTypeOfDeclaredType(const QString& declaredType)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*([A-Za-z_]+)\\s*(\\(.*\\))?"));
+    const auto match = form.match(declaredType);
+    const QString word = match.captured(1).toUpper();
+    const bool hasWidth = !match.captured(2).isEmpty();
+
+    if (word == u"COUNTER" || word == u"LONG" || word == u"INTEGER" || word == u"INT")
+        return ado::kInteger;
+    if (word == u"SHORT" || word == u"SMALLINT")
+        return ado::kSmallInt;
+    if (word == u"BYTE")
+        return ado::kUnsignedTinyInt;
+    if (word == u"BIGINT")
+        return ado::kBigInt;
+    if (word == u"CHAR" || word == u"VARCHAR")
+        return ado::kVarWChar;
+    if (word == u"TEXT")
+        return hasWidth ? ado::kVarWChar : ado::kLongVarWChar;
+    if (word == u"MEMO")
+        return ado::kLongVarWChar;
+    if (word == u"BIT" || word == u"YESNO" || word == u"LOGICAL")
+        return ado::kBoolean;
+    if (word == u"DOUBLE" || word == u"FLOAT")
+        return ado::kDouble;
+    if (word == u"REAL" || word == u"SINGLE")
+        return ado::kSingle;
+    if (word == u"CURRENCY" || word == u"MONEY")
+        return ado::kCurrency;
+    if (word == u"DECIMAL" || word == u"NUMERIC")
+        return ado::kNumeric;
+    if (word == u"DATETIME" || word == u"DATE" || word == u"TIME")
+        return ado::kDbTimeStamp;
+    if (word == u"GUID")
+        return ado::kGuid;
+    if (word == u"BINARY")
+        return ado::kVarBinary;
+    if (word == u"BLOB" || word == u"LONGBINARY")
+        return ado::kLongVarBinary;
+    return ado::kEmpty;
+}
+
+}  // namespace platform::db::localfile

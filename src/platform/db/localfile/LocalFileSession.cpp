@@ -1,0 +1,290 @@
+#include "platform/db/localfile/LocalFileSession.h"
+
+#include "platform/db/AdoType.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
+#include "platform/db/localfile/AccessSql.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace platform::db::localfile {
+namespace {
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+DbError engineError(sqlite3* db)
+{
+    return DbError(errors::kProviderFailure,
+                   QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db))));
+}
+
+QString text16(const void* text)
+{
+    return text ? QString::fromUtf16(static_cast<const char16_t*>(text)) : QString();
+}
+
+void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    int rc;
+    if (isNull(value)) {
+        rc = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            // Access stores True as -1.
+            rc = sqlite3_bind_int64(statement, index, value.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            QString text;
+            if (value.typeId() == QMetaType::QDateTime)
+                text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            else if (value.typeId() == QMetaType::QUuid)
+                text = value.toUuid().toString(QUuid::WithBraces).toUpper();
+            else
+                text = value.toString();
+            rc = sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2),
+                                     SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw engineError(db);
+}
+
+QVariant readValue(sqlite3_stmt* statement, int column, int adoType)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 number = sqlite3_column_int64(statement, column);
+        if (adoType == ado::kBoolean)
+            return number != 0;
+        if (adoType == ado::kInteger || adoType == ado::kSmallInt)
+            return static_cast<int>(number);
+        return static_cast<qlonglong>(number);
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return QByteArray(data, sqlite3_column_bytes(statement, column));
+    }
+    default: {
+        const QString text = text16(sqlite3_column_text16(statement, column));
+        if (adoType == ado::kDbTimeStamp) {
+            QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
+            if (moment.isValid())
+                return moment;
+        }
+        return text;
+    }
+    }
+}
+
+int adoTypeOfValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return ado::kInteger;
+    case SQLITE_FLOAT:
+        return ado::kDouble;
+    case SQLITE_BLOB:
+        return ado::kLongVarBinary;
+    default:
+        return ado::kVarWChar;
+    }
+}
+
+}  // namespace
+
+void LocalFileSession::Closer::operator()(sqlite3* db) const
+{
+    sqlite3_close_v2(db);
+}
+
+LocalFileSession::LocalFileSession(const OpenRequest& request)
+{
+    const QString path = ConnectionString(request.connectionString).value(QStringLiteral("DBQ")).value_or(QString());
+    // An Access driver never creates a database file by opening it.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        throw DbError(errors::kProviderFailure, QStringLiteral("Could not find file '%1'.").arg(path));
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    m_db.reset(db);
+    if (rc != SQLITE_OK)
+        throw engineError(db);
+    sqlite3_busy_timeout(db, 5000);
+    // Reading the schema tells a database file from any other file.
+    runOne(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+    // Each statement is its own transaction; WAL with NORMAL sync commits
+    // without a disk flush per statement and stays safe against a crashed
+    // program (see bench/). A file on read-only storage keeps its old mode.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+}
+
+LocalFileSession::~LocalFileSession() = default;
+
+QString LocalFileSession::dbmsName()
+{
+    return QStringLiteral("ACCESS");
+}
+
+ResultTable LocalFileSession::run(const QString& statement)
+{
+    const TranslatedStatement translated = translateAccessSql(statement);
+    if (translated.indexOnTable)
+        requireIndexOnTable(translated.indexOnTable->first, translated.indexOnTable->second);
+    if (translated.statements.size() == 1)
+        return runOne(translated.statements.front(), {});
+
+    // Several statements for one Access statement: all of them or none.
+    runOne(QStringLiteral("SAVEPOINT access_statement"), {});
+    try {
+        ResultTable result;
+        for (const QString& sql : translated.statements)
+            result = runOne(sql, {});
+        runOne(QStringLiteral("RELEASE access_statement"), {});
+        return result;
+    } catch (const DbError&) {
+        sqlite3_exec(m_db.get(), "ROLLBACK TO access_statement; RELEASE access_statement", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+long long LocalFileSession::runBound(const QString& statement, const std::vector<QVariant>& values)
+{
+    return runOne(statement, values).rowsAffected;
+}
+
+ResultTable LocalFileSession::runOne(const QString& sql, const std::vector<QVariant>& values)
+{
+    sqlite3* db = m_db.get();
+    sqlite3_stmt* raw = nullptr;
+    const void* tail = nullptr;
+    if (sqlite3_prepare16_v2(db, sql.utf16(), static_cast<int>(sql.size() * 2), &raw, &tail) != SQLITE_OK)
+        throw engineError(db);
+    StatementHandle statement(raw);
+    if (!statement)
+        throw DbError(errors::kProviderFailure, QStringLiteral("Invalid SQL statement."));
+    const QString rest = text16(tail).trimmed();
+    if (!rest.isEmpty() && rest != u";")
+        throw DbError(errors::kProviderFailure, QStringLiteral("Characters found after end of SQL statement."));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        bindValue(db, raw, static_cast<int>(i + 1), values[i]);
+
+    ResultTable result;
+    const int columns = sqlite3_column_count(raw);
+    for (int c = 0; c < columns; ++c) {
+        ColumnInfo column;
+        column.name = text16(sqlite3_column_name16(raw, c));
+        column.baseTable = text16(sqlite3_column_table_name16(raw, c));
+        column.baseColumn = text16(sqlite3_column_origin_name16(raw, c));
+        column.type = adoTypeOfDeclaredType(text16(sqlite3_column_decltype16(raw, c)));
+        result.columns.push_back(column);
+    }
+    bool typesFromValues = false;
+    for (;;) {
+        const int rc = sqlite3_step(raw);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw engineError(db);
+        if (!typesFromValues) {
+            // Expressions have no declared type: take it from the first row.
+            for (int c = 0; c < columns; ++c)
+                if (result.columns[c].type == ado::kEmpty)
+                    result.columns[c].type = adoTypeOfValue(raw, c);
+            typesFromValues = true;
+        }
+        std::vector<QVariant> row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.push_back(readValue(raw, c, result.columns[c].type));
+        result.rows.push_back(std::move(row));
+    }
+    for (auto& column : result.columns)
+        if (column.type == ado::kEmpty)
+            column.type = ado::kVarWChar;
+    result.rowsAffected = columns == 0 ? sqlite3_changes64(db) : -1;
+    return result;
+}
+
+void LocalFileSession::requireIndexOnTable(const QString& index, const QString& table)
+{
+    const ResultTable found = runOne(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                    "AND name = ? COLLATE NOCASE AND tbl_name = ? COLLATE NOCASE"),
+                                     {index, table});
+    if (found.rows.empty())
+        throw DbError(errors::kProviderFailure,
+                      QStringLiteral("Cannot find index '%1' on table '%2'.").arg(index, table));
+}
+
+ResultTable LocalFileSession::tables()
+{
+    ResultTable list = runOne(QStringLiteral("SELECT NULL AS TABLE_CATALOG, NULL AS TABLE_SCHEMA, "
+                                             "name AS TABLE_NAME, CASE WHEN name LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                             "THEN 'SYSTEM TABLE' ELSE upper(type) END AS TABLE_TYPE "
+                                             "FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name"),
+                              {});
+    for (auto& column : list.columns) {
+        column.baseTable.clear();
+        column.type = ado::kVarWChar;
+    }
+    return list;
+}
+
+ResultTable LocalFileSession::callProcedure(const QString& name, const std::vector<ProcedureParameter>&)
+{
+    throw DbError(errors::kProviderFailure,
+                  QStringLiteral("The Microsoft Access database engine cannot find the procedure '%1'.").arg(name));
+}
+
+QStringList LocalFileSession::primaryKey(const QString& table)
+{
+    QStringList key;
+    const ResultTable columns =
+        runOne(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), {table});
+    for (const auto& row : columns.rows)
+        key << row.front().toString();
+    return key;
+}
+
+QString LocalFileSession::quoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+}  // namespace platform::db::localfile

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/db/BackendRegistry.h"
+#include "platform/db/Session.h"
+
+#include <memory>
+
+struct sqlite3;
+
+namespace platform::db::localfile {
+
+// A local application database: an SQLite file that takes the Access dialect
+// the system writes (see AccessSql.h). It reports itself as "ACCESS".
+class LocalFileSession final : public Session {
+public:
+    explicit LocalFileSession(const OpenRequest& request);
+    ~LocalFileSession() override;
+
+    QString dbmsName() override;
+    ResultTable run(const QString& statement) override;
+    long long runBound(const QString& statement, const std::vector<QVariant>& values) override;
+    ResultTable tables() override;
+    ResultTable callProcedure(const QString& name, const std::vector<ProcedureParameter>& parameters) override;
+    QStringList primaryKey(const QString& table) override;
+    QString quoteIdentifier(const QString& name) override;
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+    ResultTable runOne(const QString& sql, const std::vector<QVariant>& values);
+    void requireIndexOnTable(const QString& index, const QString& table);
+
+    std::unique_ptr<sqlite3, Closer> m_db;
+};
+
+}  // namespace platform::db::localfile

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/db/BackendRegistry.h"
+#include "platform/db/Session.h"
+#include "platform/db/odbc/OdbcHandle.h"
+
+#include <memory>
+#include <optional>
+
+namespace platform::db::odbc {
+
+// A database reached through unixODBC's driver manager, with the connection
+// string (or data-source name) exactly as the system wrote it.
+class OdbcSession final : public Session {
+public:
+    explicit OdbcSession(const OpenRequest& request);
+    ~OdbcSession() override;
+
+    QString dbmsName() override;
+    ResultTable run(const QString& statement) override;
+    long long runBound(const QString& statement, const std::vector<QVariant>& values) override;
+    ResultTable tables() override;
+    ResultTable callProcedure(const QString& name, const std::vector<ProcedureParameter>& parameters) override;
+    QStringList primaryKey(const QString& table) override;
+    QString quoteIdentifier(const QString& name) override;
+
+private:
+    QString infoText(SQLUSMALLINT infoType);
+
+    OdbcHandle m_environment;
+    std::unique_ptr<OdbcHandle> m_connection;
+    bool m_connected = false;
+    std::optional<QString> m_quote;
+};
+
+}  // namespace platform::db::odbc

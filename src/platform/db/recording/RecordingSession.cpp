@@ -1,0 +1,68 @@
+#include "platform/db/recording/RecordingSession.h"
+
+#include "platform/db/AdoType.h"
+#include "platform/db/DbError.h"
+
+namespace platform::db::recording {
+
+RecordingSession::RecordingSession(std::shared_ptr<Script> script, const OpenRequest& request)
+    : m_script(std::move(script))
+{
+    m_script->connectionStrings << request.connectionString;
+}
+
+QString RecordingSession::dbmsName()
+{
+    return m_script->dbmsName;
+}
+
+ResultTable RecordingSession::run(const QString& statement)
+{
+    m_script->statements << statement;
+    if (m_script->answer)
+        return m_script->answer(statement);
+    ResultTable none;
+    none.rowsAffected = 0;
+    return none;
+}
+
+long long RecordingSession::runBound(const QString& statement, const std::vector<QVariant>&)
+{
+    m_script->statements << statement;
+    return 1;
+}
+
+ResultTable RecordingSession::tables()
+{
+    if (m_script->failTableList)
+        throw DbError(errors::kProviderFailure, QStringLiteral("The table list cannot be read."));
+    ResultTable list;
+    for (const char* name : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"})
+        list.columns.push_back({QString::fromLatin1(name), ado::kVarWChar, {}, {}});
+    for (const auto& [name, type] : m_script->tables)
+        list.rows.push_back({QVariant(), QVariant(), name, type});
+    return list;
+}
+
+ResultTable RecordingSession::callProcedure(const QString& name, const std::vector<ProcedureParameter>& parameters)
+{
+    m_script->procedureCalls.push_back({name, parameters});
+    return {};
+}
+
+QStringList RecordingSession::primaryKey(const QString&)
+{
+    return {QStringLiteral("Id")};
+}
+
+QString RecordingSession::quoteIdentifier(const QString& name)
+{
+    return u'"' + name + u'"';
+}
+
+SessionFactory RecordingSession::factory(std::shared_ptr<Script> script)
+{
+    return [script](const OpenRequest& request) { return std::make_unique<RecordingSession>(script, request); };
+}
+
+}  // namespace platform::db::recording
