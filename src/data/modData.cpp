@@ -2,6 +2,7 @@
 
 #include "platform/db/AdoType.h"
 #include "platform/db/Command.h"
+#include "util/Blanks.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -107,7 +108,7 @@ QString fncSqlFieldValue(const Field& field)
     const QVariant value = field.value();
     if (isNull(value))
         return QStringLiteral("null");
-    const QString text = value.toString().trimmed();
+    const QString text = trimBlanks(value.toString());
     const int type = field.type();
 
     if (isNumberType(type) || type == ado::kCurrency)

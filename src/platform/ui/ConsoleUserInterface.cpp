@@ -96,6 +96,11 @@ QString ConsoleUserInterface::inputBox(const QString& prompt, const QString& tit
     return typed->isEmpty() ? defaultText : *typed;
 }
 
+void ConsoleUserInterface::status(const QString& line)
+{
+    m_out << line << Qt::endl;
+}
+
 void ConsoleUserInterface::doEvents()
 {
     if (QCoreApplication::instance())

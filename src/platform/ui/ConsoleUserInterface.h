@@ -21,6 +21,7 @@ public:
     int msgBox(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     void doEvents() override;
+    void status(const QString& line) override;
     bool canShowWindows() const override { return false; }
 
 private:

@@ -10,6 +10,7 @@ public:
     int msgBox(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     void doEvents() override;
+    void status(const QString&) override {}
     bool canShowWindows() const override { return true; }
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/ui/UserInterface.h"
 
+#include <QStringList>
+
 #include <deque>
 #include <vector>
 
@@ -28,6 +30,8 @@ public:
     int msgBox(const QString& text, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     void doEvents() override { ++m_doEvents; }
+    void status(const QString& line) override { m_statusLines << line; }
+    const QStringList& statusLines() const { return m_statusLines; }
     bool canShowWindows() const override { return m_canShowWindows; }
     void setCanShowWindows(bool can) { m_canShowWindows = can; }
 
@@ -36,6 +40,7 @@ private:
     std::deque<int> m_answers;
     std::deque<QString> m_inputs;
     int m_doEvents = 0;
+    QStringList m_statusLines;
     bool m_canShowWindows = false;
 };
 

@@ -37,6 +37,8 @@ public:
     // The text typed, or the empty text when the user cancels.
     virtual QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {}) = 0;
     virtual void doEvents() = 0;
+    // A line of progress where no window can show it (the busy window's texts).
+    virtual void status(const QString& line) = 0;
     // False when windows cannot be shown (no display): callers then report in text.
     virtual bool canShowWindows() const = 0;
 };

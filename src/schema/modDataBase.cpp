@@ -1,0 +1,143 @@
+#include "schema/modDataBase.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/UserInterface.h"
+#include "schema/SchemaCatalogue.h"
+#include "schema/SchemaVersion.h"
+#include "schema/StoredProcedures.h"
+#include "settings/clsSettings.h"
+#include "startup/BusyWindow.h"
+
+#include <QStringList>
+
+using platform::db::Connection;
+using platform::db::DbError;
+
+namespace modDataBase {
+namespace {
+
+const QString kCreating = QStringLiteral("Aanmaken database");
+
+// Report and continue: the user confirms each failure, then the next statement runs.
+void report(const DbError& error, CreateDbReport& report)
+{
+    ++report.failedStatements;
+    platform::ui::current().msgBox(error.description() + QStringLiteral(" ,") + QString::number(error.number()),
+                                   platform::ui::style::kOkOnly);
+}
+
+void executeEach(Connection& connection, const QStringList& statements, CreateDbReport& outcome)
+{
+    for (const QString& statement : statements) {
+        try {
+            connection.execute(statement);
+        } catch (const DbError& error) {
+            report(error, outcome);
+        }
+    }
+}
+
+// Whether the table list holds a table named tblSettings (in any letter case).
+bool hasSettingsTable(Connection& connection)
+{
+    platform::db::Recordset list = connection.openSchemaTables();
+    bool found = false;
+    for (; !found && !list.eof(); list.moveNext()) {
+        const QString type = list.field(QStringLiteral("Table_Type")).value().toString().toLower();
+        const QString name = list.field(QStringLiteral("Table_Name")).value().toString().toLower();
+        found = type == u"table" && name == u"tblsettings";
+    }
+    list.close();
+    return found;
+}
+
+void setText(BusyWindow& busy, const QString& caption, const QString& text)
+{
+    busy.setPrmCaption(caption);
+    busy.setPrmText(text);
+    busy.Refresh();
+}
+
+}  // namespace
+
+QStringList createTableStatements(bool prmMySql)
+{
+    const QString identity = prmMySql ? QStringLiteral("AUTO_INCREMENT") : QStringLiteral("Identity(1000,1)");
+    const schema::Dialect dialect = prmMySql ? schema::Dialect::MySql : schema::Dialect::SqlServer;
+    QStringList statements;
+    for (const schema::TableDef* table : schema::tablesAt(QString::fromUtf16(schema::kCreatedVersion))) {
+        QStringList columns;
+        const auto created = schema::columnsAt(*table, QString::fromUtf16(schema::kCreatedVersion));
+        for (auto it = created.begin() + 1; it != created.end(); ++it)
+            columns << (*it)->name + u' ' + schema::typeWord(**it, dialect);
+        const QString keyColumn = table->key().name + u' ' + schema::typeWord(table->key(), dialect) + u' ' + identity;
+        if (prmMySql)
+            statements << QStringLiteral("CREATE TABLE %1 ( %2  PRIMARY KEY, %3) AUTO_INCREMENT = 1000")
+                              .arg(table->name, keyColumn, columns.join(QStringLiteral(", ")));
+        else
+            statements << QStringLiteral("CREATE TABLE %1 ( %2  CONSTRAINT %3 PRIMARY KEY, %4)")
+                              .arg(table->name, keyColumn, table->sqlServerConstraint, columns.join(QStringLiteral(", ")));
+    }
+    return statements;
+}
+
+QStringList createIndexStatements()
+{
+    QStringList statements;
+    for (const schema::IndexDef* index : schema::indexesAt(QString::fromUtf16(schema::kCreatedVersion)))
+        statements << QStringLiteral("CREATE INDEX %1 on %2 (%3)").arg(index->name, index->table, index->columnsText);
+    return statements;
+}
+
+long fncCreateDb(Connection& prmConnection, clsSettings& prmSettings, bool prmMySql, CreateDbReport* prmReport)
+{
+    CreateDbReport outcome;
+    const std::unique_ptr<BusyWindow> busy = createBusyWindow();
+    busy->setPrmCaption(QStringLiteral("Controle database"));
+    busy->setPrmText(QStringLiteral("Bezig met het controleren van de database."));
+    busy->Show();
+    busy->Refresh();
+
+    long result = 0;
+    bool present = true;
+    try {
+        present = hasSettingsTable(prmConnection);
+    } catch (const DbError& error) {
+        // Without the table list nothing can be decided: report once and stop.
+        report(error, outcome);
+        outcome.tableListUnreadable = true;
+    }
+
+    if (!present) {
+        result = 1;
+        setText(*busy, kCreating, QStringLiteral("Bezig met het aanmaken van tabellen."));
+        executeEach(prmConnection, createTableStatements(prmMySql), outcome);
+
+        if (!prmMySql) {
+            setText(*busy, kCreating, QStringLiteral("Bezig met het aanmaken van Stored Procedures."));
+            QStringList procedures;
+            for (const schema::StoredProcedure& procedure : schema::storedProcedures())
+                procedures << procedure.statement();
+            executeEach(prmConnection, procedures, outcome);
+        }
+
+        setText(*busy, kCreating, QStringLiteral("Bezig met het aanmaken van indexen."));
+        executeEach(prmConnection, createIndexStatements(), outcome);
+
+        setText(*busy, kCreating, QStringLiteral("Bezig met het bijwerken van het versienummer."));
+        try {
+            prmSettings.SetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"),
+                                   QString::fromUtf16(schema::kCreatedVersion));
+        } catch (const DbError& error) {
+            report(error, outcome);
+        }
+    }
+
+    busy->Unload();
+    if (prmReport)
+        *prmReport = outcome;
+    return result;
+}
+
+}  // namespace modDataBase

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace platform::db {
+class Connection;
+}
+class clsSettings;
+
+namespace modDataBase {
+
+// What a run of fncCreateDb met, for callers that must not go on after a
+// failure (the unattended start stores nothing more then).
+struct CreateDbReport {
+    bool tableListUnreadable = false;
+    int failedStatements = 0;
+};
+
+// Makes sure the database holds the application schema: when tblSettings is
+// missing it creates the tables, (on SQL Server) the insert procedures and
+// the indexes of version 1.0.8 and records that version. Returns 1 when it
+// created, 0 when the schema was there (or the table list could not be read).
+// Each failing statement is reported and the next one runs.
+long fncCreateDb(platform::db::Connection& prmConnection, clsSettings& prmSettings, bool prmMySql,
+                 CreateDbReport* prmReport = nullptr);
+
+// The CREATE TABLE statements of version 1.0.8, in the order they run.
+QStringList createTableStatements(bool prmMySql);
+// The CREATE INDEX statements of version 1.0.8, in the order they run.
+QStringList createIndexStatements();
+
+}  // namespace modDataBase

@@ -1,0 +1,127 @@
+#include "startup/MainDbSetup.h"
+
+#include "data/ConnectionStrings.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/UserInterface.h"
+#include "schema/modDataBase.h"
+#include "settings/clsSettings.h"
+#include "startup/CommandLine.h"
+#include "util/Blanks.h"
+
+#include <stdexcept>
+
+using platform::db::Connection;
+using platform::db::DbError;
+namespace ui = platform::ui;
+
+namespace MainDbSetup {
+namespace {
+
+// Report and stop: every failure of the start ends it with a message.
+class StartStopped : public std::runtime_error {
+public:
+    StartStopped(const QString& message, int exitCode)
+        : std::runtime_error("start stopped"), message(message), exitCode(exitCode)
+    {
+    }
+    QString message;
+    int exitCode;
+};
+
+ConnectionStrings::Spec connectionFor(const StartOptions& options)
+{
+    const QString provider = options.provider.toLower();
+    if (provider == u"msaccess")
+        return ConnectionStrings::unattendedAccess(options.dbPath);
+    if (provider == u"sql")
+        return ConnectionStrings::unattendedSqlServer(options.server, options.dbPath);
+    throw StartStopped(QStringLiteral("Not yet implemented (") + options.provider + u')', kExitFailed);
+}
+
+void createUnattended(const StartOptions& options)
+{
+    const ConnectionStrings::Spec spec = connectionFor(options);
+    Connection connection;
+    try {
+        connection.open(spec.connectionString, spec.user, spec.password);
+    } catch (const DbError& error) {
+        throw StartStopped(QStringLiteral("De database kan niet worden geopend: ") + error.description(), kExitFailed);
+    }
+
+    clsSettings settings;
+    settings.setDbConnection(&connection);
+
+    modDataBase::CreateDbReport report;
+    modDataBase::fncCreateDb(connection, settings, false, &report);
+    if (report.tableListUnreadable || report.failedStatements > 0)
+        throw StartStopped(QStringLiteral("De database is niet volledig aangemaakt; de documentmap is niet opgeslagen."),
+                           kExitFailed);
+
+    settings.SetSetting(QStringLiteral("Storage"), QStringLiteral("DocumentPath"), options.savePath);
+    // The write reports nothing back: read it again so that a failure is not taken for success.
+    QString stored;
+    if (!settings.GetSetting(QStringLiteral("Storage"), QStringLiteral("DocumentPath"), stored, true) ||
+        stored != trimBlanks(options.savePath))
+        throw StartStopped(QStringLiteral("De documentmap kon niet worden opgeslagen in de database."), kExitFailed);
+}
+
+void registerAddin(const StartOptions& options, StartupRoads& roads)
+{
+    if (options.registerList.isEmpty() && options.unregisterList.isEmpty())
+        return;
+    const std::unique_ptr<AddinRegistrar> connect = roads.createConnect();
+    auto application = [](const QString& entry) { return entry.toLower() == u"all" ? QString() : entry; };
+    for (const QString& entry : options.unregisterList)
+        connect->UnRegister(application(entry));
+    for (const QString& entry : options.registerList)
+        connect->Register(application(entry));
+}
+
+Outcome run(const QString& commandLine, StartupRoads& roads)
+{
+    if (commandLine.trimmed().isEmpty())
+        return {kExitOk, roads.showSetupWindow(std::nullopt)};
+
+    StartOptions options;
+    try {
+        options = parseCommandLine(commandLine);
+    } catch (const UnknownOptionError& error) {
+        throw StartStopped(error.key() + QStringLiteral(" is niet bekend"), kExitBadCommandLine);
+    } catch (const std::length_error&) {
+        throw StartStopped(QStringLiteral("De opdrachtregel is te lang."), kExitBadCommandLine);
+    }
+
+    Outcome outcome;
+    const bool noDatabase = options.dbPath.isEmpty() && options.provider.isEmpty() && options.savePath.isEmpty();
+    if (!noDatabase) {
+        if (options.dbPath.isEmpty() || options.provider.isEmpty() || options.savePath.isEmpty()) {
+            outcome.windowOpen = roads.showSetupWindow(DbPreset{options.dbPath, options.provider});
+        } else {
+            createUnattended(options);
+        }
+    }
+    registerAddin(options, roads);
+    return outcome;
+}
+
+}  // namespace
+
+Outcome Main(const QString& commandLine, StartupRoads& roads)
+{
+    try {
+        return run(commandLine, roads);
+    } catch (const StartStopped& stopped) {
+        ui::current().msgBox(stopped.message, ui::style::kOkOnly);
+        return {stopped.exitCode, false};
+    } catch (const NotYetAvailable& missing) {
+        ui::current().msgBox(missing.text(), ui::style::kOkOnly);
+        return {kExitFailed, false};
+    } catch (const DbError& error) {
+        ui::current().msgBox(error.description() + QStringLiteral(" (") + QString::number(error.number()) + u')',
+                             ui::style::kExclamation);
+        return {kExitFailed, false};
+    }
+}
+
+}  // namespace MainDbSetup

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "startup/StartupRoads.h"
+
+#include <QString>
+
+namespace MainDbSetup {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitBadCommandLine = 2;
+
+struct Outcome {
+    int exitCode = kExitOk;
+    bool windowOpen = false;  // the program lives on while the setup window is open
+};
+
+// The program's start: reads the command line (options "key=value" joined by
+// "|") and shows the setup window, creates the schema unattended, or presets
+// the window; then unregisters and registers the Office add-in as asked.
+// A bad option or an unknown provider ends it at once with a message.
+Outcome Main(const QString& commandLine, StartupRoads& roads);
+
+}  // namespace MainDbSetup

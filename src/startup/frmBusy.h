@@ -1,0 +1,47 @@
+#pragma once
+
+#include "startup/BusyWindow.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// The small progress window, kept above all other windows. Its members are
+// applied to the controls when it paints, so a caller that keeps the thread
+// busy still sees each text it refreshes.
+class frmBusy final : public QWidget, public BusyWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int kHeightTwips = 1170;
+    static constexpr int kHeightWithCancelTwips = 1680;
+
+    explicit frmBusy(QWidget* parent = nullptr);
+
+    QString prmCaption() const override { return m_caption; }
+    void setPrmCaption(const QString& caption) override { m_caption = caption; }
+    QString prmText() const override { return m_text; }
+    void setPrmText(const QString& text) override { m_text = text; }
+    bool AllowCancel() const override { return m_allowCancel; }
+    void setAllowCancel(bool allow) override { m_allowCancel = allow; }
+
+    void Show() override;
+    void Refresh() override;
+    void Unload() override;
+
+signals:
+    void Cancel();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int twipsToPixels(int twips) const;
+
+    QString m_caption;
+    QString m_text;
+    bool m_allowCancel = false;
+    QLabel* m_lblText;
+    QPushButton* m_cmdCancel;
+};
