@@ -126,6 +126,19 @@ int adoTypeOfValue(sqlite3_stmt* statement, int column)
 
 }  // namespace
 
+void createEmptyDatabaseFile(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw DbError(errors::kProviderFailure, QStringLiteral("The file '%1' exists already.").arg(path));
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+    // The file is only written once it has a schema: give it one that holds nothing.
+    if (rc != SQLITE_OK || sqlite3_exec(raw, "PRAGMA user_version = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw engineError(raw);
+}
+
 void LocalFileSession::Closer::operator()(sqlite3* db) const
 {
     sqlite3_close_v2(db);

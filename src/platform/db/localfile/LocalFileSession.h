@@ -9,6 +9,10 @@ struct sqlite3;
 
 namespace platform::db::localfile {
 
+// Makes a new, empty database file (opening a connection never creates one).
+// Throws DbError when the file exists already or cannot be written.
+void createEmptyDatabaseFile(const QString& path);
+
 // A local application database: an SQLite file that takes the Access dialect
 // the system writes (see AccessSql.h). It reports itself as "ACCESS".
 class LocalFileSession final : public Session {
