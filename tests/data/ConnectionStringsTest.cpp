@@ -2,6 +2,8 @@
 
 #include "platform/profile/ProfileStore.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

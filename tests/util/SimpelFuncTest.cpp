@@ -1,6 +1,8 @@
 #include "util/SimpelFunc.h"
 #include "util/modCreateGuid.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
