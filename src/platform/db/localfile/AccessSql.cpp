@@ -275,14 +275,15 @@ TranslatedStatement translateCreateTable(const Tokens& tokens)
 std::optional<TranslatedStatement> translateAlterTableAdd(const Tokens& tokens)
 {
     const Tokens solid = solidTokens(tokens);
-    // ALTER TABLE name ADD [COLUMN] definition, definition ...
+    // ALTER TABLE name ADD COLUMN definition, definition ...
     if (solid.size() < 5 || !solid[3].isWord(u"ADD"))
         return std::nullopt;
-    std::size_t first = 4;
-    if (solid[first].isWord(u"COLUMN"))
-        ++first;
-    else if (solid[first].isWord(u"CONSTRAINT") || solid[first].isWord(u"PRIMARY"))
+    // Access wants the word COLUMN (or CONSTRAINT) after ADD.
+    if (solid[4].isWord(u"CONSTRAINT"))
         return std::nullopt;
+    if (!solid[4].isWord(u"COLUMN"))
+        throw syntaxError(QStringLiteral("ALTER TABLE statement"));
+    const std::size_t first = 5;
     auto last = solid.end();
     if (solid.back().isPunct(u';'))
         --last;
