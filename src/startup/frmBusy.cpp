@@ -45,7 +45,13 @@ void frmBusy::Show()
 
 void frmBusy::Refresh()
 {
+    // A forced paint: the members are applied even before the window system
+    // has exposed the window, and the new texts are drawn while the caller
+    // keeps the thread busy.
+    applyMembers();
     repaint();
+    platform::ui::current().doEvents();
+    modwindowOnTop::fncSetWindowOnTop(this);
 }
 
 void frmBusy::Unload()
@@ -55,6 +61,12 @@ void frmBusy::Unload()
 
 void frmBusy::paintEvent(QPaintEvent* event)
 {
+    applyMembers();
+    QWidget::paintEvent(event);
+}
+
+void frmBusy::applyMembers()
+{
     if (windowTitle() != m_caption)
         setWindowTitle(m_caption);
     if (m_lblText->text() != m_text)
@@ -63,8 +75,4 @@ void frmBusy::paintEvent(QPaintEvent* event)
     const int height = twipsToPixels(m_allowCancel ? kHeightWithCancelTwips : kHeightTwips);
     if (this->height() != height)
         setFixedHeight(height);
-    QWidget::paintEvent(event);
-    // The caller keeps the thread busy: let the new texts be drawn now.
-    platform::ui::current().doEvents();
-    modwindowOnTop::fncSetWindowOnTop(this);
 }

@@ -7,9 +7,9 @@
 class QLabel;
 class QPushButton;
 
-// The small progress window, kept above all other windows. Its members are
-// applied to the controls when it paints, so a caller that keeps the thread
-// busy still sees each text it refreshes.
+// The small progress window, kept above all other windows. Its members reach
+// the controls when it paints (Refresh forces that), so a caller that keeps
+// the thread busy still sees each text it refreshes.
 class frmBusy final : public QWidget, public BusyWindow {
     Q_OBJECT
 
@@ -37,6 +37,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void applyMembers();
     int twipsToPixels(int twips) const;
 
     QString m_caption;
