@@ -22,6 +22,8 @@ QVariant Field::value() const
 void Field::setValue(const QVariant& value)
 {
     auto& row = m_recordset->currentRow();
+    if (row.original.empty())
+        row.original = row.values;
     row.values.at(m_index) = value;
     row.changed.at(m_index) = true;
 }

@@ -26,7 +26,6 @@ Recordset::Recordset(ResultTable result, std::weak_ptr<Session> session, QString
     for (auto& values : result.rows) {
         Row row;
         row.changed.assign(values.size(), false);
-        row.original = values;
         row.values = std::move(values);
         m_rows.push_back(std::move(row));
     }
@@ -218,11 +217,12 @@ QString Recordset::rowCondition(Session& session, const Row& row, std::vector<QV
     for (int index : keyColumns) {
         const ColumnInfo& column = m_columns[index];
         const QString name = session.quoteIdentifier(column.baseColumn.isEmpty() ? column.name : column.baseColumn);
-        if (isNull(row.original[index])) {
+        const QVariant& original = row.originalValue(static_cast<std::size_t>(index));
+        if (isNull(original)) {
             conditions << name + QStringLiteral(" IS NULL");
         } else {
             conditions << name + QStringLiteral(" = ?");
-            values.push_back(row.original[index]);
+            values.push_back(original);
         }
     }
     return conditions.join(QStringLiteral(" AND "));
@@ -255,7 +255,7 @@ void Recordset::update()
     if (session->runBound(statement, values) == 0)
         throw DbError(errors::kRowNotFound, QStringLiteral("Row cannot be located for updating. Some values may "
                                                            "have been changed since it was last read."));
-    row.original = row.values;
+    row.original.clear();
     row.changed.assign(row.changed.size(), false);
 }
 

@@ -48,9 +48,15 @@ private:
     friend class Field;
     struct Row {
         std::vector<QVariant> values;
+        // The values as read, kept only once a field changes (most rows never do).
         std::vector<QVariant> original;
         std::vector<bool> changed;
         bool deleted = false;
+
+        const QVariant& originalValue(std::size_t column) const
+        {
+            return original.empty() ? values[column] : original[column];
+        }
     };
 
     void requireOpen() const;
