@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/db/Connection.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -47,5 +50,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramTest,
                                                        "Not yet implemented (oracle)"},
                                            ProgramCase{"provider=msaccess|dbpath=/no/such/file.mdb|savepath=/tmp/d",
                                                        "De database kan niet worden geopend"}));
+
+TEST(Program, RecordsTheDocumentFolderInACopyOfTheDefaultData)
+{
+    QTemporaryDir folder;
+    const QString database = folder.filePath("Velodrix.mdb");
+    ASSERT_TRUE(QFile::copy(VELODRIX_DEFAULT_DATA, database));
+
+    const ProgramRun run = runWithoutDisplay("provider=msaccess|dbpath=" + database + "|savepath=/srv/Documenten");
+
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+    platform::db::Connection db;
+    db.open("driver={Microsoft Access Driver (*.mdb)};DBQ=" + database);
+    platform::db::Recordset row =
+        db.openRecordset("select [Value] from tblSettings where Section = 'Storage' and SKey = 'DocumentPath'");
+    ASSERT_EQ(row.recordCount(), 1);
+    EXPECT_EQ(row.field("Value").value().toString(), "/srv/Documenten");
+}
 
 }  // namespace
