@@ -11,16 +11,21 @@ class BusyWindow {
 public:
     virtual ~BusyWindow() = default;
 
-    virtual QString prmCaption() const = 0;
-    virtual void setPrmCaption(const QString& caption) = 0;
-    virtual QString prmText() const = 0;
-    virtual void setPrmText(const QString& text) = 0;
-    virtual bool AllowCancel() const = 0;
-    virtual void setAllowCancel(bool allow) = 0;
+    QString prmCaption() const { return m_caption; }
+    void setPrmCaption(const QString& caption) { m_caption = caption; }
+    QString prmText() const { return m_text; }
+    void setPrmText(const QString& text) { m_text = text; }
+    bool AllowCancel() const { return m_allowCancel; }
+    void setAllowCancel(bool allow) { m_allowCancel = allow; }
 
     virtual void Show() = 0;
     virtual void Refresh() = 0;
     virtual void Unload() = 0;
+
+private:
+    QString m_caption;
+    QString m_text;
+    bool m_allowCancel = false;
 };
 
 // frmBusy where windows can be shown; otherwise progress lines on the console.

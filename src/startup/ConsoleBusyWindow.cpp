@@ -6,7 +6,7 @@ void ConsoleBusyWindow::Refresh()
 {
     if (!m_shown)
         return;
-    const QString line = m_caption + QStringLiteral(": ") + m_text;
+    const QString line = prmCaption() + QStringLiteral(": ") + prmText();
     if (line == m_lastLine)
         return;
     m_lastLine = line;

@@ -67,12 +67,12 @@ void frmBusy::paintEvent(QPaintEvent* event)
 
 void frmBusy::applyMembers()
 {
-    if (windowTitle() != m_caption)
-        setWindowTitle(m_caption);
-    if (m_lblText->text() != m_text)
-        m_lblText->setText(m_text);
-    m_cmdCancel->setVisible(m_allowCancel);
-    const int height = twipsToPixels(m_allowCancel ? kHeightWithCancelTwips : kHeightTwips);
+    if (windowTitle() != prmCaption())
+        setWindowTitle(prmCaption());
+    if (m_lblText->text() != prmText())
+        m_lblText->setText(prmText());
+    m_cmdCancel->setVisible(AllowCancel());
+    const int height = twipsToPixels(AllowCancel() ? kHeightWithCancelTwips : kHeightTwips);
     if (this->height() != height)
         setFixedHeight(height);
 }

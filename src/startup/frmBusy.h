@@ -19,13 +19,6 @@ public:
 
     explicit frmBusy(QWidget* parent = nullptr);
 
-    QString prmCaption() const override { return m_caption; }
-    void setPrmCaption(const QString& caption) override { m_caption = caption; }
-    QString prmText() const override { return m_text; }
-    void setPrmText(const QString& text) override { m_text = text; }
-    bool AllowCancel() const override { return m_allowCancel; }
-    void setAllowCancel(bool allow) override { m_allowCancel = allow; }
-
     void Show() override;
     void Refresh() override;
     void Unload() override;
@@ -40,9 +33,6 @@ private:
     void applyMembers();
     int twipsToPixels(int twips) const;
 
-    QString m_caption;
-    QString m_text;
-    bool m_allowCancel = false;
     QLabel* m_lblText;
     QPushButton* m_cmdCancel;
 };

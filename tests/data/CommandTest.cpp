@@ -12,11 +12,7 @@ namespace {
 
 TEST(Command, CallsAStoredProcedureWithInputParametersOnMariaDb)
 {
-    if (!TestDatabase::mariaDbConfigured()) {
-        if (TestDatabase::mariaDbRequired())
-            FAIL() << "the MariaDB test server is not configured";
-        GTEST_SKIP() << "no MariaDB test server; scripts/test.sh starts one";
-    }
+    VELODRIX_REQUIRE_MARIADB();
     TestDatabase database(Engine::MariaDb);
     Connection db;
     db.open(database.connectionString());

@@ -35,11 +35,7 @@ class CreateDbOnMariaDb : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!TestDatabase::mariaDbConfigured()) {
-            if (TestDatabase::mariaDbRequired())
-                FAIL() << "the MariaDB test server is not configured";
-            GTEST_SKIP() << "no MariaDB test server; scripts/test.sh starts one";
-        }
+        VELODRIX_REQUIRE_MARIADB();
         database = std::make_unique<TestDatabase>(Engine::MariaDb);
         db.open(database->connectionString());
         settings.setDbConnection(&db);

@@ -157,17 +157,26 @@ TEST(Settings, DoNothingWithoutAConnection)
     EXPECT_EQ(value, "unchanged");
 }
 
-TEST(Settings, ConvertTheOldKeyColumnOfALocalDatabase)
-{
-    testsupport::TestDatabase file(testsupport::Engine::LocalFile);
+// A local database whose settings table still has the old column Key.
+class OldSettingsTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.open(file.connectionString());
+        db.execute("CREATE TABLE tblSettings (Id COUNTER CONSTRAINT IdConst PRIMARY KEY, Section TEXT(255), "
+                   "[Key] TEXT(255), [Value] TEXT(255))");
+        settings.setDbConnection(&db);
+    }
+
+    testsupport::TestDatabase file{testsupport::Engine::LocalFile};
     Connection db;
-    db.open(file.connectionString());
-    db.execute("CREATE TABLE tblSettings (Id COUNTER CONSTRAINT IdConst PRIMARY KEY, Section TEXT(255), [Key] TEXT(255), "
-               "[Value] TEXT(255))");
+    clsSettings settings;
+};
+
+TEST_F(OldSettingsTable, IsConvertedByTheFirstRead)
+{
     db.execute("insert into tblSettings (Section, [Key], [Value]) values ('Storage', 'DocumentPath', 'C:\\Docs')");
     db.execute("insert into tblSettings (Section, [Key], [Value]) values ('Build', 'DbVersion', '1.0.5')");
-    clsSettings settings;
-    settings.setDbConnection(&db);
 
     QString value;
     ASSERT_TRUE(settings.GetSetting("Storage", "DocumentPath", value));
@@ -177,15 +186,8 @@ TEST(Settings, ConvertTheOldKeyColumnOfALocalDatabase)
     EXPECT_EQ(value, "1.0.5");
 }
 
-TEST(Settings, ConvertAnEmptyOldTableToo)
+TEST_F(OldSettingsTable, IsConvertedWhenEmptyToo)
 {
-    testsupport::TestDatabase file(testsupport::Engine::LocalFile);
-    Connection db;
-    db.open(file.connectionString());
-    db.execute("CREATE TABLE tblSettings (Id COUNTER CONSTRAINT IdConst PRIMARY KEY, Section TEXT(255), [Key] TEXT(255), "
-               "[Value] TEXT(255))");
-    clsSettings settings;
-    settings.setDbConnection(&db);
     QString value = "unchanged";
     EXPECT_FALSE(settings.GetSetting("Storage", "DocumentPath", value));
     EXPECT_FALSE(testsupport::columnNames(db, "tblSettings").contains("key"));

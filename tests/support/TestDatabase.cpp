@@ -54,11 +54,8 @@ std::string engineName(const ::testing::TestParamInfo<Engine>& info)
 
 void EngineTest::SetUp()
 {
-    if (GetParam() == Engine::MariaDb && !TestDatabase::mariaDbConfigured()) {
-        if (TestDatabase::mariaDbRequired())
-            FAIL() << "the MariaDB test server is not configured (VELODRIX_TEST_MYSQL)";
-        GTEST_SKIP() << "no MariaDB test server; scripts/test.sh starts one";
-    }
+    if (GetParam() == Engine::MariaDb)
+        VELODRIX_REQUIRE_MARIADB();
     database = std::make_unique<TestDatabase>(GetParam());
     db.open(database->connectionString());
 }

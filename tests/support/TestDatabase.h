@@ -43,6 +43,17 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
+// Ends the current test or SetUp when the MariaDB test server is not there:
+// a failure when the test script asked for it, a skip otherwise.
+#define VELODRIX_REQUIRE_MARIADB()                                                              \
+    do {                                                                                        \
+        if (!::testsupport::TestDatabase::mariaDbConfigured()) {                                \
+            if (::testsupport::TestDatabase::mariaDbRequired())                                 \
+                FAIL() << "the MariaDB test server is not configured (VELODRIX_TEST_MYSQL)";    \
+            GTEST_SKIP() << "no MariaDB test server; scripts/test.sh starts one";               \
+        }                                                                                       \
+    } while (false)
+
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
 // A test run once per engine, with an open connection to a fresh database.

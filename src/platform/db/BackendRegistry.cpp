@@ -3,6 +3,8 @@
 #include "platform/db/localfile/LocalFileSession.h"
 #include "platform/db/odbc/OdbcSession.h"
 
+#include <utility>
+
 namespace platform::db {
 
 BackendRegistry& BackendRegistry::instance()
@@ -19,9 +21,10 @@ BackendRegistry::BackendRegistry()
     m_fallback = [](const OpenRequest& request) { return std::make_unique<odbc::OdbcSession>(request); };
 }
 
-void BackendRegistry::registerDriver(const QString& driverName, SessionFactory factory)
+SessionFactory BackendRegistry::registerDriver(const QString& driverName, SessionFactory factory)
 {
-    m_factories[driverName.toLower()] = std::move(factory);
+    SessionFactory& slot = m_factories[driverName.toLower()];
+    return std::exchange(slot, std::move(factory));
 }
 
 void BackendRegistry::unregisterDriver(const QString& driverName)
@@ -40,14 +43,18 @@ std::unique_ptr<Session> BackendRegistry::open(const OpenRequest& request) const
     return m_fallback(request);
 }
 
-ScopedDriver::ScopedDriver(QString driverName, SessionFactory factory) : m_driverName(std::move(driverName))
+ScopedDriver::ScopedDriver(QString driverName, SessionFactory factory)
+    : m_driverName(std::move(driverName)),
+      m_previous(BackendRegistry::instance().registerDriver(m_driverName, std::move(factory)))
 {
-    BackendRegistry::instance().registerDriver(m_driverName, std::move(factory));
 }
 
 ScopedDriver::~ScopedDriver()
 {
-    BackendRegistry::instance().unregisterDriver(m_driverName);
+    if (m_previous)
+        BackendRegistry::instance().registerDriver(m_driverName, std::move(m_previous));
+    else
+        BackendRegistry::instance().unregisterDriver(m_driverName);
 }
 
 }  // namespace platform::db

@@ -27,7 +27,8 @@ class BackendRegistry {
 public:
     static BackendRegistry& instance();
 
-    void registerDriver(const QString& driverName, SessionFactory factory);
+    // Returns the factory that the name had before (empty when none).
+    SessionFactory registerDriver(const QString& driverName, SessionFactory factory);
     void unregisterDriver(const QString& driverName);
     std::unique_ptr<Session> open(const OpenRequest& request) const;
 
@@ -37,7 +38,8 @@ private:
     SessionFactory m_fallback;
 };
 
-// Registers a backend for the lifetime of the object (tests install their own).
+// Registers a backend for the lifetime of the object (tests install their
+// own), then gives the name back to the backend it had before.
 class ScopedDriver {
 public:
     ScopedDriver(QString driverName, SessionFactory factory);
@@ -47,6 +49,7 @@ public:
 
 private:
     QString m_driverName;
+    SessionFactory m_previous;
 };
 
 }  // namespace platform::db
