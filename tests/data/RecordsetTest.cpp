@@ -158,6 +158,18 @@ TEST_P(RecordsetTest, MovesCountsUpdatesAndDeletes)
     EXPECT_EQ(after.field("Age").value().toInt(), 99);
 }
 
+TEST_P(RecordsetTest, WritesAValueEqualToTheStoredOne)
+{
+    createPeople();
+    addPerson("1, 'same', null, 0, null, null");
+    Recordset people = open("select * from tblPeople");
+    people.field("Name").setValue(QStringLiteral("same"));
+    EXPECT_NO_THROW(people.update());
+    db.execute("delete from tblPeople");
+    people.field("Name").setValue(QStringLiteral("gone"));
+    EXPECT_THROW(people.update(), DbError) << "a row that is gone is not found";
+}
+
 TEST_P(RecordsetTest, AnEmptyResultStandsAtBothEnds)
 {
     createPeople();

@@ -249,10 +249,19 @@ void Recordset::update()
     if (assignments.isEmpty())
         return;
 
-    const QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                  .arg(session->quoteIdentifier(baseTable()), assignments.join(QStringLiteral(", ")),
-                                       rowCondition(*session, row, values));
-    if (session->runBound(statement, values) == 0)
+    std::vector<QVariant> conditionValues;
+    const QString condition = rowCondition(*session, row, conditionValues);
+    const QString table = session->quoteIdentifier(baseTable());
+    values.insert(values.end(), conditionValues.begin(), conditionValues.end());
+    const long long affected =
+        session->runBound(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments.join(QStringLiteral(", ")),
+                                                                          condition),
+                          values)
+            .rowsAffected;
+    // MySQL counts only the rows it changed: a row that already held these
+    // values is still there and matches its condition.
+    if (affected == 0 &&
+        session->runBound(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, condition), conditionValues).rows.empty())
         throw DbError(errors::kRowNotFound, QStringLiteral("Row cannot be located for updating. Some values may "
                                                            "have been changed since it was last read."));
     row.original.clear();
@@ -266,7 +275,7 @@ void Recordset::deleteCurrent()
     std::vector<QVariant> values;
     const QString statement = QStringLiteral("DELETE FROM %1 WHERE %2")
                                   .arg(session->quoteIdentifier(baseTable()), rowCondition(*session, row, values));
-    if (session->runBound(statement, values) == 0)
+    if (session->runBound(statement, values).rowsAffected == 0)
         throw DbError(errors::kRowNotFound, QStringLiteral("Row cannot be located for deleting. Some values may "
                                                            "have been changed since it was last read."));
     row.deleted = true;

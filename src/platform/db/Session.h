@@ -20,9 +20,10 @@ public:
     virtual ResultTable run(const QString& statement) = 0;
 
     // Runs a statement that this layer composed itself (row updates and
-    // deletes), with its values bound as parameters. The text uses plain
-    // SQL with identifiers quoted by quoteIdentifier().
-    virtual long long runBound(const QString& statement, const std::vector<QVariant>& values) = 0;
+    // deletes, and the checks after them), with its values bound as
+    // parameters. The text uses plain SQL with identifiers quoted by
+    // quoteIdentifier().
+    virtual ResultTable runBound(const QString& statement, const std::vector<QVariant>& values) = 0;
 
     // The tables and views of the connected database: TABLE_CATALOG,
     // TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.

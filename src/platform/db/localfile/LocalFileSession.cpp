@@ -195,9 +195,9 @@ ResultTable LocalFileSession::run(const QString& statement)
     }
 }
 
-long long LocalFileSession::runBound(const QString& statement, const std::vector<QVariant>& values)
+ResultTable LocalFileSession::runBound(const QString& statement, const std::vector<QVariant>& values)
 {
-    return runOne(statement, values).rowsAffected;
+    return runOne(statement, values);
 }
 
 ResultTable LocalFileSession::runOne(const QString& sql, const std::vector<QVariant>& values)

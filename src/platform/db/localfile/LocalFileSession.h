@@ -22,7 +22,7 @@ public:
 
     QString dbmsName() override;
     ResultTable run(const QString& statement) override;
-    long long runBound(const QString& statement, const std::vector<QVariant>& values) override;
+    ResultTable runBound(const QString& statement, const std::vector<QVariant>& values) override;
     ResultTable tables() override;
     ResultTable callProcedure(const QString& name, const std::vector<ProcedureParameter>& parameters) override;
     QStringList primaryKey(const QString& table) override;

@@ -289,7 +289,7 @@ ResultTable OdbcSession::run(const QString& statement)
     return fetchAll(handle);
 }
 
-long long OdbcSession::runBound(const QString& statement, const std::vector<QVariant>& values)
+ResultTable OdbcSession::runBound(const QString& statement, const std::vector<QVariant>& values)
 {
     OdbcHandle handle(SQL_HANDLE_STMT, m_connection->get());
     handle.check(SQLPrepareW(handle.get(), wide(statement), SQL_NTS));
@@ -297,7 +297,7 @@ long long OdbcSession::runBound(const QString& statement, const std::vector<QVar
     for (std::size_t i = 0; i < values.size(); ++i)
         bound.bind(handle, static_cast<SQLUSMALLINT>(i + 1), values[i], SQL_WVARCHAR);
     handle.check(SQLExecute(handle.get()));
-    return fetchAll(handle).rowsAffected;
+    return fetchAll(handle);
 }
 
 ResultTable OdbcSession::tables()

@@ -26,10 +26,12 @@ ResultTable RecordingSession::run(const QString& statement)
     return none;
 }
 
-long long RecordingSession::runBound(const QString& statement, const std::vector<QVariant>&)
+ResultTable RecordingSession::runBound(const QString& statement, const std::vector<QVariant>&)
 {
     m_script->statements << statement;
-    return 1;
+    ResultTable result;
+    result.rowsAffected = 1;
+    return result;
 }
 
 ResultTable RecordingSession::tables()
