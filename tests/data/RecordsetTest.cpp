@@ -141,6 +141,7 @@ TEST_P(RecordsetTest, MovesCountsUpdatesAndDeletes)
     EXPECT_EQ(people.recordCount(), 3);
     people.movePrevious();
     people.field("Age").setValue(99);
+    people.field("Active").setValue(true);
     people.field("Notes").setValue(QVariant());
     people.update();
     people.moveFirst();
@@ -152,10 +153,11 @@ TEST_P(RecordsetTest, MovesCountsUpdatesAndDeletes)
     EXPECT_TRUE(people.eof());
     EXPECT_THROW(people.moveNext(), DbError);
 
-    Recordset after = open("select Name, Age from tblPeople order by Name");
+    Recordset after = open("select Name, Age, Active from tblPeople order by Name");
     ASSERT_EQ(after.recordCount(), 2);
     EXPECT_EQ(after.field("Name").value().toString(), "bert");
     EXPECT_EQ(after.field("Age").value().toInt(), 99);
+    EXPECT_EQ(after.field("Active").value(), QVariant(true));
 }
 
 TEST_P(RecordsetTest, WritesAValueEqualToTheStoredOne)

@@ -202,8 +202,15 @@ public:
                                              slot.bytes.data(), slot.indicator, &slot.indicator));
             return;
         }
+        if (value.typeId() == QMetaType::Bool) {
+            // A text "1" is not a bit to MySQL's BIT columns.
+            slot.bit = value.toBool() ? 1 : 0;
+            slot.indicator = 0;
+            statement.check(SQLBindParameter(statement.get(), number, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0,
+                                             &slot.bit, 0, &slot.indicator));
+            return;
+        }
         switch (value.typeId()) {
-        case QMetaType::Bool: slot.text = value.toBool() ? QStringLiteral("1") : QStringLiteral("0"); break;
         case QMetaType::Double:
         case QMetaType::Float: slot.text = QString::number(value.toDouble(), 'g', 17); break;
         case QMetaType::QDateTime: slot.text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); break;
@@ -222,6 +229,7 @@ private:
     struct Slot {
         QString text;
         QByteArray bytes;
+        SQLCHAR bit = 0;
         SQLLEN indicator = 0;
     };
     std::deque<Slot> m_slots;  // a deque keeps every slot at its address
