@@ -18,27 +18,27 @@ QString attributeValue(const QString& value)
     return u'{' + braced + u'}';
 }
 
-Spec unattendedAccess(const QString& dbPath)
+OpenArguments unattendedAccess(const QString& dbPath)
 {
     return {kAccessDriver + attributeValue(dbPath) + QStringLiteral(";PassWord=") + DatabasePassword::accessPassword(),
             {}, {}};
 }
 
-Spec unattendedSqlServer(const QString& server, const QString& database)
+OpenArguments unattendedSqlServer(const QString& server, const QString& database)
 {
     return {QStringLiteral("driver={SQL Server};server=") + attributeValue(server) + QStringLiteral(";database=") +
                 attributeValue(database),
             {}, {}};
 }
 
-Spec defaultDataSource(const QString& programFolder)
+OpenArguments defaultDataSource(const QString& programFolder)
 {
     return {kAccessDriver + attributeValue(programFolder + QStringLiteral("/VelodrixDb.mdb")) +
                 QStringLiteral(";PassWord=") + DatabasePassword::accessPassword(),
             {}, {}};
 }
 
-Spec setupWindow(const QString& dbPath, const QString& type)
+OpenArguments setupWindow(const QString& dbPath, const QString& type)
 {
     if (type == u"msaccess")
         return {kAccessDriver + attributeValue(dbPath) + QStringLiteral(";Password=") +
@@ -47,14 +47,14 @@ Spec setupWindow(const QString& dbPath, const QString& type)
     return {kAccessDriver + attributeValue(dbPath), {}, {}};
 }
 
-Spec commandInterfaceAccess(const QString& dbPath)
+OpenArguments commandInterfaceAccess(const QString& dbPath)
 {
     return {kAccessDriver + attributeValue(dbPath) + QStringLiteral("; pwd=") + DatabasePassword::accessPassword() +
                 u';',
             {}, {}};
 }
 
-Spec commandInterfaceDataSource()
+OpenArguments commandInterfaceDataSource()
 {
     return {QStringLiteral("VelodrixDb"), {}, DatabasePassword::accessPassword()};
 }

@@ -7,24 +7,24 @@
 // written three ways) and each place keeps its own.
 namespace ConnectionStrings {
 
-struct Spec {
+struct OpenArguments {
     QString connectionString;
     QString user;
     QString password;
 };
 
 // Unattended creation, provider "msaccess".
-Spec unattendedAccess(const QString& dbPath);
+OpenArguments unattendedAccess(const QString& dbPath);
 // Unattended creation, provider "sql".
-Spec unattendedSqlServer(const QString& server, const QString& database);
+OpenArguments unattendedSqlServer(const QString& server, const QString& database);
 // The default-data database beside the program.
-Spec defaultDataSource(const QString& programFolder);
+OpenArguments defaultDataSource(const QString& programFolder);
 // The setup window: with the password for type "msaccess", without it otherwise.
-Spec setupWindow(const QString& dbPath, const QString& type);
+OpenArguments setupWindow(const QString& dbPath, const QString& type);
 // The command interface, with a database path.
-Spec commandInterfaceAccess(const QString& dbPath);
+OpenArguments commandInterfaceAccess(const QString& dbPath);
 // The command interface without a path: the data source "VelodrixDb".
-Spec commandInterfaceDataSource();
+OpenArguments commandInterfaceDataSource();
 
 // A value as it may stand in a connection string: a value that could end its
 // attribute early (a ";") or break the braces is wrapped in braces, so a path

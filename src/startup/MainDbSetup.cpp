@@ -29,7 +29,7 @@ public:
     int exitCode;
 };
 
-ConnectionStrings::Spec connectionFor(const StartOptions& options)
+ConnectionStrings::OpenArguments connectionFor(const StartOptions& options)
 {
     const QString provider = options.provider.toLower();
     if (provider == u"msaccess")
@@ -41,10 +41,10 @@ ConnectionStrings::Spec connectionFor(const StartOptions& options)
 
 void createUnattended(const StartOptions& options)
 {
-    const ConnectionStrings::Spec spec = connectionFor(options);
+    const ConnectionStrings::OpenArguments arguments = connectionFor(options);
     Connection connection;
     try {
-        connection.open(spec.connectionString, spec.user, spec.password);
+        connection.open(arguments.connectionString, arguments.user, arguments.password);
     } catch (const DbError& error) {
         throw StartStopped(QStringLiteral("De database kan niet worden geopend: ") + error.description(), kExitFailed);
     }

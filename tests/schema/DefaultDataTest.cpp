@@ -18,8 +18,8 @@ TEST(DefaultData, HoldsTheTablesOfVersion108WithTheirColumns)
     QTemporaryDir folder;
     ASSERT_TRUE(QFile::copy(VELODRIX_DEFAULT_DATA, folder.filePath("VelodrixDb.mdb")));
     platform::db::Connection db;
-    const auto spec = ConnectionStrings::defaultDataSource(folder.path());
-    db.open(spec.connectionString, spec.user, spec.password);
+    const auto arguments = ConnectionStrings::defaultDataSource(folder.path());
+    db.open(arguments.connectionString, arguments.user, arguments.password);
 
     QStringList expectedTables;
     for (const schema::TableDef* table : schema::tablesAt("1.0.8")) {

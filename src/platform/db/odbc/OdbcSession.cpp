@@ -9,7 +9,6 @@
 
 #include <array>
 #include <deque>
-#include <variant>
 
 namespace platform::db::odbc {
 namespace {
