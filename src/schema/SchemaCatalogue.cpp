@@ -273,34 +273,27 @@ const TableDef* findTable(const QString& name)
 
 QString typeWord(const ColumnDef& column, Dialect dialect)
 {
-    switch (column.type) {
-    case T::Key:
-        return dialect == Dialect::Access ? QStringLiteral("COUNTER")
-               : dialect == Dialect::SqlServer ? QStringLiteral("INTEGER")
-                                                : QStringLiteral("BIGINT");
-    case T::Long:
-        return dialect == Dialect::Access ? QStringLiteral("LONG") : QStringLiteral("INTEGER");
-    case T::Integer:
-        return QStringLiteral("INTEGER");
-    case T::KeyCopy:
-        return dialect == Dialect::Access ? QStringLiteral("LONG")
-               : dialect == Dialect::SqlServer ? QStringLiteral("INTEGER")
-                                                : QStringLiteral("BIGINT");
-    case T::Text:
-        return dialect == Dialect::Access ? QStringLiteral("TEXT(%1)").arg(column.accessWidth)
-                                          : QStringLiteral("CHAR(%1)").arg(column.width);
-    case T::Memo:
-        return dialect == Dialect::Access ? QStringLiteral("MEMO")
-               : dialect == Dialect::SqlServer ? QStringLiteral("NTEXT")
-                                                : QStringLiteral("LONGTEXT");
-    case T::Bit:
-        return QStringLiteral("BIT");
-    case T::AddedText:
-        return dialect == Dialect::Access ? QStringLiteral("TEXT(%1)").arg(column.width)
-               : dialect == Dialect::SqlServer ? QStringLiteral("CHAR(%1)").arg(column.width)
-                                                : QStringLiteral("TEXT");
-    }
-    return {};
+    // Per column type the words of Access, SQL Server and MySQL; %1 is the
+    // width, %2 the Access width.
+    struct Words {
+        ColumnType type;
+        const char16_t* words[3];
+    };
+    static constexpr Words kWords[] = {
+        {T::Key, {u"COUNTER", u"INTEGER", u"BIGINT"}},
+        {T::Long, {u"LONG", u"INTEGER", u"INTEGER"}},
+        {T::Integer, {u"INTEGER", u"INTEGER", u"INTEGER"}},
+        {T::KeyCopy, {u"LONG", u"INTEGER", u"BIGINT"}},
+        {T::Text, {u"TEXT(%2)", u"CHAR(%1)", u"CHAR(%1)"}},
+        {T::Memo, {u"MEMO", u"NTEXT", u"LONGTEXT"}},
+        {T::Bit, {u"BIT", u"BIT", u"BIT"}},
+        {T::AddedText, {u"TEXT(%1)", u"CHAR(%1)", u"TEXT"}},
+    };
+    const auto found = std::find_if(std::begin(kWords), std::end(kWords),
+                                    [&](const Words& words) { return words.type == column.type; });
+    return QString::fromUtf16(found->words[static_cast<int>(dialect)])
+        .replace(QStringLiteral("%1"), QString::number(column.width))
+        .replace(QStringLiteral("%2"), QString::number(column.accessWidth));
 }
 
 std::vector<const TableDef*> tablesAt(const QString& version)
