@@ -2,6 +2,7 @@
 
 #include "platform/db/AdoType.h"
 #include "platform/db/DbError.h"
+#include "support/SchemaProbe.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,9 @@ TEST_P(RecordsetTest, ExecuteHandsBackTheRecordSetWhenAsked)
     EXPECT_EQ(result.field("Age").value().toInt(), 5);
     EXPECT_EQ(fncExecuteSql("this is not sql", &db, &result), 0) << "failure is not reported";
     EXPECT_FALSE(result.isOpen());
+    EXPECT_EQ(fncExecuteSql("insert into tblPeople (Age) values (6)", &db, &result), 0);
+    EXPECT_FALSE(result.isOpen()) << "a statement without rows gives no open record set";
+    EXPECT_EQ(testsupport::rowCount(db, "select * from tblPeople"), 2);
     EXPECT_EQ(fncExecuteSql("select 1", nullptr, &result), -1);
 }
 

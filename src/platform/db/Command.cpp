@@ -11,7 +11,10 @@ Recordset Command::execute()
         throw DbError(errors::kObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
     if (m_type == kStoredProcedure) {
         auto session = m_connection->session();
-        return Recordset(session->callProcedure(m_text, m_parameters), session, {});
+        ResultTable result = session->callProcedure(m_text, m_parameters);
+        if (result.columns.empty())
+            return {};
+        return Recordset(std::move(result), session, {});
     }
     return m_connection->openRecordset(m_text);
 }

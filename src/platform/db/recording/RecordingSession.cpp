@@ -19,11 +19,16 @@ QString RecordingSession::dbmsName()
 ResultTable RecordingSession::run(const QString& statement)
 {
     m_script->statements << statement;
+    ResultTable result;
     if (m_script->answer)
-        return m_script->answer(statement);
-    ResultTable none;
-    none.rowsAffected = 0;
-    return none;
+        result = m_script->answer(statement);
+    if (result.columns.empty()) {
+        if (statement.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive))
+            result.columns.push_back({QStringLiteral("Id"), ado::kInteger, {}, {}});
+        else
+            result.rowsAffected = 0;
+    }
+    return result;
 }
 
 ResultTable RecordingSession::runBound(const QString& statement, const std::vector<QVariant>&)

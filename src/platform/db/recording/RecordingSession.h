@@ -25,8 +25,9 @@ struct Script {
     std::vector<ProcedureCall> procedureCalls;
     // Rows of the table list: TABLE_NAME, TABLE_TYPE.
     std::vector<std::pair<QString, QString>> tables;
-    // Answers a statement with rows, or throws DbError to make it fail;
-    // without one every statement succeeds and returns no rows.
+    // Answers a statement with rows, or throws DbError to make it fail.
+    // Without it, or when it answers without columns, every statement
+    // succeeds: a query finds no row, any other statement changes none.
     std::function<ResultTable(const QString& statement)> answer;
     bool failTableList = false;
 };
