@@ -40,7 +40,7 @@ OpenArguments defaultDataSource(const QString& programFolder)
 
 OpenArguments setupWindow(const QString& dbPath, const QString& type)
 {
-    if (type == u"msaccess")
+    if (type.toLower() == u"msaccess")
         return {kAccessDriver + attributeValue(dbPath) + QStringLiteral(";Password=") +
                     DatabasePassword::accessPassword(),
                 {}, {}};

@@ -19,7 +19,7 @@ OpenArguments unattendedAccess(const QString& dbPath);
 OpenArguments unattendedSqlServer(const QString& server, const QString& database);
 // The default-data database beside the program.
 OpenArguments defaultDataSource(const QString& programFolder);
-// The setup window: with the password for type "msaccess", without it otherwise.
+// The setup window: with the password for type "msaccess" (any case), without it otherwise.
 OpenArguments setupWindow(const QString& dbPath, const QString& type);
 // The command interface, with a database path.
 OpenArguments commandInterfaceAccess(const QString& dbPath);

@@ -19,6 +19,8 @@ TEST(ConnectionStrings, AreWrittenExactlyAsEachPlaceWritesThem)
               "driver={Microsoft Access Driver (*.mdb)};DBQ=/opt/velodrix/VelodrixDb.mdb;PassWord=Mx72p5n9");
     EXPECT_EQ(ConnectionStrings::setupWindow("/d/x.mdb", "msaccess").connectionString,
               "driver={Microsoft Access Driver (*.mdb)};DBQ=/d/x.mdb;Password=Mx72p5n9");
+    EXPECT_EQ(ConnectionStrings::setupWindow("/d/x.mdb", "msAccess").connectionString,
+              "driver={Microsoft Access Driver (*.mdb)};DBQ=/d/x.mdb;Password=Mx72p5n9");
     EXPECT_EQ(ConnectionStrings::setupWindow("/d/x.mdb", "").connectionString,
               "driver={Microsoft Access Driver (*.mdb)};DBQ=/d/x.mdb");
     EXPECT_EQ(ConnectionStrings::commandInterfaceAccess("/d/x.mdb").connectionString,

@@ -11,10 +11,7 @@ Recordset Command::execute()
         throw DbError(errors::kObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
     if (m_type == kStoredProcedure) {
         auto session = m_connection->session();
-        ResultTable result = session->callProcedure(m_text, m_parameters);
-        if (result.columns.empty())
-            return {};
-        return Recordset(std::move(result), session, {});
+        return Recordset(session->callProcedure(m_text, m_parameters), session, {});
     }
     return m_connection->openRecordset(m_text);
 }

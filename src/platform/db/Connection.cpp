@@ -37,11 +37,7 @@ Recordset Connection::openSchemaTables()
 Recordset Connection::openRecordset(const QString& statement)
 {
     Session& session = requireOpen();
-    ResultTable result = session.run(statement);
-    // A statement that returns no rows (an insert, a schema change) leaves the record set closed.
-    if (result.columns.empty())
-        return {};
-    return Recordset(std::move(result), m_session, statement);
+    return Recordset(session.run(statement), m_session, statement);
 }
 
 std::shared_ptr<Session> Connection::session() const

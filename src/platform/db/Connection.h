@@ -40,8 +40,7 @@ public:
     // The table list (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE).
     Recordset openSchemaTables();
 
-    // Opens a static client-side record set on a statement; it stays closed
-    // when the statement returns no rows at all.
+    // Opens a static client-side record set on a statement.
     Recordset openRecordset(const QString& statement);
 
     std::shared_ptr<Session> session() const;

@@ -20,7 +20,8 @@ DbError noCurrentRecord()
 }  // namespace
 
 Recordset::Recordset(ResultTable result, std::weak_ptr<Session> session, QString source)
-    : m_open(true), m_columns(std::move(result.columns)), m_session(std::move(session)), m_source(std::move(source))
+    : m_open(!result.columns.empty()), m_columns(std::move(result.columns)), m_session(std::move(session)),
+      m_source(std::move(source))
 {
     m_rows.reserve(result.rows.size());
     for (auto& values : result.rows) {

@@ -18,6 +18,8 @@ public:
     static constexpr int kStateOpen = 1;
 
     Recordset() = default;  // closed
+    // Open on the result's rows; a statement that returns no rows at all (an
+    // insert, a schema change) leaves it closed, as the classic layer did.
     Recordset(ResultTable result, std::weak_ptr<Session> session, QString source);
 
     int state() const { return m_open ? kStateOpen : kStateClosed; }

@@ -73,36 +73,32 @@ std::optional<std::vector<Unit>> readLong(const OdbcHandle& statement, SQLUSMALL
     return data;
 }
 
+// A fixed-size value read as C type `cType` into a T and kept as a Q; null stays null.
+template <typename T, typename Q>
+QVariant readFixed(const OdbcHandle& statement, SQLUSMALLINT column, SQLSMALLINT cType)
+{
+    T value{};
+    SQLLEN indicator = 0;
+    statement.check(SQLGetData(statement.get(), column, cType, &value, sizeof(value), &indicator));
+    return indicator == SQL_NULL_DATA ? QVariant() : QVariant(static_cast<Q>(value));
+}
+
 QVariant readValue(const OdbcHandle& statement, SQLUSMALLINT column, SQLSMALLINT sqlType)
 {
     SQLLEN indicator = 0;
-    auto fixed = [&](SQLSMALLINT cType, auto value) -> QVariant {
-        statement.check(SQLGetData(statement.get(), column, cType, &value, sizeof(value), &indicator));
-        if (indicator == SQL_NULL_DATA)
-            return {};
-        return QVariant::fromValue(value);
-    };
     switch (sqlType) {
-    case SQL_BIT: {
-        const QVariant bit = fixed(SQL_C_BIT, SQLCHAR{0});
-        return bit.isValid() ? QVariant(bit.value<SQLCHAR>() != 0) : QVariant();
-    }
+    case SQL_BIT:
+        return readFixed<SQLCHAR, bool>(statement, column, SQL_C_BIT);
     case SQL_TINYINT:
     case SQL_SMALLINT:
-    case SQL_INTEGER: {
-        const QVariant number = fixed(SQL_C_SLONG, SQLINTEGER{0});
-        return number.isValid() ? QVariant(static_cast<int>(number.value<SQLINTEGER>())) : QVariant();
-    }
-    case SQL_BIGINT: {
-        const QVariant number = fixed(SQL_C_SBIGINT, SQLBIGINT{0});
-        return number.isValid() ? QVariant(static_cast<qlonglong>(number.value<SQLBIGINT>())) : QVariant();
-    }
+    case SQL_INTEGER:
+        return readFixed<SQLINTEGER, int>(statement, column, SQL_C_SLONG);
+    case SQL_BIGINT:
+        return readFixed<SQLBIGINT, qlonglong>(statement, column, SQL_C_SBIGINT);
     case SQL_REAL:
     case SQL_FLOAT:
-    case SQL_DOUBLE: {
-        const QVariant number = fixed(SQL_C_DOUBLE, SQLDOUBLE{0});
-        return number.isValid() ? QVariant(number.value<SQLDOUBLE>()) : QVariant();
-    }
+    case SQL_DOUBLE:
+        return readFixed<SQLDOUBLE, double>(statement, column, SQL_C_DOUBLE);
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
     case SQL_TYPE_TIMESTAMP: {
