@@ -27,6 +27,8 @@ public:
     ResultTable callProcedure(const QString& name, const std::vector<ProcedureParameter>& parameters) override;
     QStringList primaryKey(const QString& table) override;
     QString quoteIdentifier(const QString& name) override;
+    // Steps through the rows as the engine finds them (LocalFileForwardReader.cpp).
+    std::unique_ptr<ForwardReader> openForwardReader(const QString& statement) override;
 
 private:
     struct Closer {
