@@ -18,6 +18,7 @@ source "$server/env"
 # disk, and the tests commit often (the benchmark measures the real disk).
 TMPDIR=$(mktemp -d /dev/shm/velodrix-tests.XXXXXX)
 export TMPDIR
+chmod 755 "$TMPDIR"  # one test runs the program as another user
 trap '"$root/scripts/mariadb-test-server.sh" stop "$server"; rm -rf "$TMPDIR"' EXIT
 
 cd "$build"
