@@ -13,6 +13,7 @@ class OfficeError : public std::runtime_error {
 public:
     // The classic run-time error numbers the object models give.
     static constexpr int kInvalidCall = 5;
+    static constexpr int kObjectNotSet = 91;
     static constexpr int kNoSuchMember = 438;
     static constexpr int kObjectGone = -2147221163;
 
