@@ -63,6 +63,11 @@ std::unique_ptr<Session> BackendRegistry::open(const OpenRequest& request) const
     if (parsed.isDataSourceName()) {
         if (const auto local = accessFileRequest(request))
             return open(*local);
+        // Through the driver manager as "DSN=name": a user or password left
+        // empty then keeps the data source's own instead of replacing it.
+        QString name = request.connectionString.trimmed();
+        name.replace(u'}', QStringLiteral("}}"));
+        return m_fallback({QStringLiteral("DSN={") + name + u'}', request.user, request.password});
     } else {
         const auto found = m_factories.find(parsed.driver().toLower());
         if (found != m_factories.end())
