@@ -8,6 +8,7 @@
 #include "schema/modDataBase.h"
 #include "settings/clsSettings.h"
 #include "startup/CommandLine.h"
+#include "util/Blanks.h"
 
 #include <stdexcept>
 
