@@ -81,7 +81,8 @@ protected:
         return path;
     }
 
-    QString folder() const { return QFileInfo(dir.path()).canonicalFilePath() + u'/'; }
+    // Links in the test folder's own path stay as they are named.
+    QString folder() const { return QDir::cleanPath(QFileInfo(dir.path()).absoluteFilePath()) + u'/'; }
 
     QTemporaryDir dir;
 };
@@ -190,6 +191,17 @@ TEST_F(FileInfoTest, LinksAreKeptAsNamed)
     ASSERT_TRUE(info.FileExists());
     EXPECT_EQ(info.FilePath(), folder() + "alias/");
     EXPECT_EQ(info.FileSize(), 5);
+}
+
+TEST_F(FileInfoTest, LongFolderPathNeedsEveryPartToBeAFolder)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a/b")));
+    const QString file = make(QStringLiteral("a/note.txt"));
+    const QString base = folder();
+    EXPECT_EQ(platform::shell::longFolderPath(base + "a/b/"), base + "a/b");
+    EXPECT_EQ(platform::shell::longFolderPath(QStringLiteral("/")), "/");
+    EXPECT_EQ(platform::shell::longFolderPath(base + "a/missing/b"), "");
+    EXPECT_EQ(platform::shell::longFolderPath(file), "");
 }
 
 TEST_F(FileInfoTest, MissingFileKeepsWhatTheLastRefreshFound)
