@@ -127,6 +127,25 @@ TEST_F(WordAddInTest, MainButtonSitsOnTheStandardBar)
     EXPECT_TRUE(button->deleted());
 }
 
+TEST_F(AddInTest, WithoutAStandardBarTheButtonGoesOnTheDatabaseBar)
+{
+    auto word = std::make_shared<MemoryWord>();
+    word->bars()->bar("Standard")->Delete();
+    connect.AttachHost(word);
+    connect.AddMainButton();
+    auto database = word->bars()->bar("Database");
+    ASSERT_EQ(database->Controls()->Count(), 1);
+    EXPECT_EQ(connect.glbButton(), database->controls()->button(1));
+
+    // Detached from its host, a click finds no host and does nothing.
+    word->openDocument("Brief.doc");
+    connect.DetachHost();
+    EXPECT_EQ(connect.glbApplication(), nullptr);
+    database->controls()->button(1)->click();
+    EXPECT_TRUE(scripted.calls().empty());
+    EXPECT_TRUE(capture.commands().empty());
+}
+
 TEST_F(WordAddInTest, NoDocumentOnlyAsksForOne)
 {
     button->click();
