@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Connection.h"
+#include "platform/registry/CurrentUser.h"
+#include "support/ScopedConfigHome.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,18 +17,37 @@ struct ProgramRun {
     QString errorOutput;
 };
 
-// The program as a user starts it on a machine without a display.
-ProgramRun runWithoutDisplay(const QString& commandLine)
+// The program as a user starts it on a machine without a display, with the
+// arguments as a shell hands them over and extra environment variables.
+ProgramRun runProgram(const QStringList& arguments, const QStringList& environmentSettings = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
         environment.remove(QString::fromLatin1(name));
+    for (const QString& setting : environmentSettings)
+        environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setStandardInputFile(QProcess::nullDevice());
-    program.start(QStringLiteral(VELODRIX_PROGRAM), {commandLine});
+    program.start(QStringLiteral(VELODRIX_PROGRAM), arguments);
     program.waitForFinished(60000);
-    return {program.exitCode(), QString::fromLocal8Bit(program.readAllStandardError())};
+    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+            QString::fromLocal8Bit(program.readAllStandardError())};
+}
+
+ProgramRun runWithoutDisplay(const QString& commandLine)
+{
+    return runProgram({commandLine});
+}
+
+const QString kAddInKey = QStringLiteral("Software\\Microsoft\\Office\\%1\\Addins\\VelodrixAddIn.clsConnect");
+
+QStringList registeredKeys()
+{
+    QStringList keys;
+    for (const platform::registry::RegKey& key : platform::registry::readStore().keys)
+        keys << key.path;
+    return keys;
 }
 
 struct ProgramCase {
@@ -60,12 +81,85 @@ TEST(Program, RecordsTheDocumentFolderInACopyOfTheDefaultData)
     const ProgramRun run = runWithoutDisplay("provider=msaccess|dbpath=" + database + "|savepath=/srv/Documenten");
 
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+    // Only the program's own lines: no notices of the toolkit (such as
+    // "XDG_RUNTIME_DIR not set") on a clean run.
+    for (const QString& line : run.errorOutput.split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Controle database: "))) << line.toStdString();
     platform::db::Connection db;
     db.open("driver={Microsoft Access Driver (*.mdb)};DBQ=" + database);
     platform::db::Recordset row =
         db.openRecordset("select [Value] from tblSettings where Section = 'Storage' and SKey = 'DocumentPath'");
     ASSERT_EQ(row.recordCount(), 1);
     EXPECT_EQ(row.field("Value").value().toString(), "/srv/Documenten");
+}
+
+// Every way of having no display ends in the console, never in an abort.
+class NoDisplayTest : public ::testing::TestWithParam<QStringList> {};
+
+TEST_P(NoDisplayTest, RegistersFromTheCommandLineWithFreshValues)
+{
+    testsupport::ScopedConfigHome home;
+    {
+        // Word was registered before and its LoadBehavior changed since.
+        platform::registry::CurrentUserEdit edit;
+        for (const char* application : {"Word", "Excel"})
+            edit.createKey(kAddInKey.arg(QLatin1String(application)));
+        edit.setValue(kAddInKey.arg("Word"), "LoadBehavior", quint32(2));
+        edit.commit();
+    }
+
+    const ProgramRun run = runProgram({"register=Word|unregister=all"}, GetParam() + QStringList{"XDG_CONFIG_HOME=" + home.path()});
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.errorOutput, "") << "a clean run prints nothing";
+    EXPECT_EQ(registeredKeys(), QStringList{kAddInKey.arg("Word")});
+    const platform::registry::Hive hive = platform::registry::readStore();
+    const auto& values = hive.find(kAddInKey.arg("Word"))->values;
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[2].name, "LoadBehavior");
+    EXPECT_EQ(values[2].data, platform::registry::RegData(quint32(3)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, NoDisplayTest,
+                         ::testing::Values(QStringList{}, QStringList{"DISPLAY=:99"}, QStringList{"QT_QPA_PLATFORM=xcb"},
+                                           QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:99"},
+                                           QStringList{"QT_QPA_PLATFORM=offscreen"}));
+
+TEST(Program, WindowModeWithoutADisplaySaysSoDoesTheAddInWorkAndFails)
+{
+    testsupport::ScopedConfigHome home;
+
+    const ProgramRun run = runProgram({"provider=msaccess|dbpath=x.mdb|register=Outlook"},
+                                      {"XDG_CONFIG_HOME=" + home.path(), "DISPLAY=:99"});
+
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.errorOutput,
+              "VelodrixDbSetup: Het instellingenvenster kan niet worden getoond: er is geen beeldscherm (display). "
+              "Geef de opties op de opdrachtregel om zonder venster te werken.\n");
+    EXPECT_EQ(registeredKeys(), QStringList{kAddInKey.arg("Outlook")});
+}
+
+// The arguments are the program's, also those that look like the toolkit's
+// own options: they are joined into the command line as passed.
+TEST(Program, TakesArgumentsThatLookLikeToolkitOptions)
+{
+    testsupport::ScopedConfigHome home;
+    const QStringList environment{"XDG_CONFIG_HOME=" + home.path(), "QT_QPA_PLATFORM=offscreen"};
+
+    EXPECT_EQ(runProgram({"register=Word", "-reverse"}, environment).exitCode, 0);
+    EXPECT_EQ(runProgram({"register=Excel", "-style", "Fusion"}, environment).exitCode, 0);
+    const ProgramRun refused = runProgram({"-reverse", "register=Word"}, environment);
+
+    EXPECT_EQ(registeredKeys(), (QStringList{kAddInKey.arg("Word -reverse"), kAddInKey.arg("Excel -style Fusion")}));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.errorOutput, "VelodrixDbSetup: -reverse register is niet bekend\n");
+}
+
+TEST(Program, ACommandLineOfTabsIsNotEmpty)
+{
+    const ProgramRun run = runWithoutDisplay("\t\t");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errorOutput, "VelodrixDbSetup: \t\t is niet bekend\n");
 }
 
 }  // namespace
