@@ -7,6 +7,8 @@
 #include "support/ScopedConfigHome.h"
 
 #include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -19,15 +21,20 @@ struct ProgramRun {
 
 // The program as a user starts it on a machine without a display, with the
 // arguments as a shell hands them over and extra environment variables.
-ProgramRun runProgram(const QStringList& arguments, const QStringList& environmentSettings = {})
+QProcessEnvironment programEnvironment(const QStringList& environmentSettings)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
         environment.remove(QString::fromLatin1(name));
     for (const QString& setting : environmentSettings)
         environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    return environment;
+}
+
+ProgramRun runProgram(const QStringList& arguments, const QStringList& environmentSettings = {})
+{
     QProcess program;
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(programEnvironment(environmentSettings));
     program.setStandardInputFile(QProcess::nullDevice());
     program.start(QStringLiteral(VELODRIX_PROGRAM), arguments);
     program.waitForFinished(60000);
@@ -160,6 +167,80 @@ TEST(Program, ACommandLineOfTabsIsNotEmpty)
     const ProgramRun run = runWithoutDisplay("\t\t");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.errorOutput, "VelodrixDbSetup: \t\t is niet bekend\n");
+}
+
+// A private X server for the tests that need a real display.
+class XServer {
+public:
+    XServer()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return;
+        // -displayfd 1: the server picks a free display and writes its number to standard output.
+        m_server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        if (m_server.waitForStarted() && m_server.waitForReadyRead(20000))
+            m_display = u':' + QString::fromLatin1(m_server.readLine()).trimmed();
+    }
+    ~XServer()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    const QString& display() const { return m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+class WithDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (server.display().isEmpty())
+            GTEST_SKIP() << "no X server (Xvfb) to test with a display; scripts/install-deps.sh installs it";
+    }
+    QStringList environment() const { return {"DISPLAY=" + server.display(), "XDG_CONFIG_HOME=" + home.path()}; }
+
+    XServer server;
+    testsupport::ScopedConfigHome home;
+};
+
+// With a display, the toolkit takes options such as -reverse and -style X
+// for itself when it is handed the arguments: the program takes them first.
+TEST_F(WithDisplayTest, TakesArgumentsThatLookLikeToolkitOptionsAndPrintsNothingElse)
+{
+    const ProgramRun reverse = runProgram({"register=Word", "-reverse"}, environment());
+    const ProgramRun style = runProgram({"register=Excel", "-style", "Fusion"}, environment());
+
+    EXPECT_EQ(reverse.exitCode, 0);
+    EXPECT_EQ(style.exitCode, 0);
+    EXPECT_EQ(reverse.errorOutput + style.errorOutput, "") << "no notices of the toolkit on a clean run";
+    EXPECT_EQ(registeredKeys(), (QStringList{kAddInKey.arg("Word -reverse"), kAddInKey.arg("Excel -style Fusion")}));
+}
+
+// Window mode: the window opens, the add-in work runs while it is open, and
+// the program lives on until the window is closed.
+TEST_F(WithDisplayTest, WindowModeShowsTheWindowThenDoesTheAddInWork)
+{
+    QTemporaryDir folder;
+    const QString database = folder.filePath("Velodrix.mdb");
+    ASSERT_TRUE(QFile::copy(VELODRIX_DEFAULT_DATA, database));
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(environment()));
+    program.start(QStringLiteral(VELODRIX_PROGRAM), {"provider=msaccess|dbpath=" + database + "|register=Outlook"});
+    ASSERT_TRUE(program.waitForStarted());
+
+    QStringList keys;
+    for (int wait = 0; wait < 100 && keys.isEmpty(); ++wait) {
+        QThread::msleep(100);
+        keys = registeredKeys();
+    }
+    EXPECT_EQ(keys, QStringList{kAddInKey.arg("Outlook")});
+    EXPECT_FALSE(program.waitForFinished(500)) << "the program ended while its window should be open";
+    program.terminate();
+    program.waitForFinished(5000);
 }
 
 }  // namespace
