@@ -122,6 +122,23 @@ TEST_F(frmDbSetupTest, ShowsEveryControlWithItsNameKindAndText)
     }
 }
 
+TEST_F(frmDbSetupTest, TabOrderFollowsTheLayout)
+{
+    frmDbSetup window;
+    QStringList order;
+    QWidget* widget = control<QRadioButton>(window, "optSysTray");
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget && widget->objectName() != u"optSysTray");
+
+    EXPECT_EQ(order, (QStringList{"optSysTray", "optNormal", "cmdSetStartOptions", "txtCurrentLocation", "cmdSelectNew",
+                                  "txtDir", "Command1", "cmdSetNew", "cmbType", "optAll", "optSingles", "chkSingle1",
+                                  "chkSingle2", "chkSingle3", "chkSingle4", "chkSingle5", "chkSingle6", "cmdRegister",
+                                  "cmdUnRegister"}));
+}
+
 struct RegisterCase {
     const char* name;
     bool all;
