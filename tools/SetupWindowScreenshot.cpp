@@ -2,6 +2,7 @@
 //   VelodrixSetupScreenshot OUTPUT.png DATABASE.mdb
 // Run it on the offscreen platform (QT_QPA_PLATFORM=offscreen); see scripts/screenshot.sh.
 #include "platform/ui/ConsoleUserInterface.h"
+#include "startup/ApplicationStart.h"
 #include "startup/frmDbSetup.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    ApplicationStart::keepQtNoticesQuiet();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelodrixDbSetup"));
     const QStringList arguments = QApplication::arguments();

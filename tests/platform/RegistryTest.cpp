@@ -151,6 +151,30 @@ TEST(CurrentUser, BehavesAsTheRegistryDoes)
         << "no temporary file is left behind";
 }
 
+TEST(CurrentUser, ATemporaryFileOfAKilledProcessIsClearedByTheNextChange)
+{
+    ScopedConfigHome home;
+    {
+        CurrentUserEdit edit;
+        edit.createKey(QStringLiteral("Software\\A"));
+        edit.commit();
+    }
+    const QByteArray before = contentsOf(home.registryFile());
+    // What a process killed between writing and renaming leaves.
+    writeFile(home.registryFile() + QStringLiteral(".Ab12Cd"), "Windows Registry Editor Version 5.00\n\n[HKEY_CURR");
+    EXPECT_EQ(contentsOf(home.registryFile()), before);
+    EXPECT_EQ(readStore().keys.size(), 1u);
+
+    {
+        CurrentUserEdit edit;
+        edit.createKey(QStringLiteral("Software\\B"));
+        edit.commit();
+    }
+
+    EXPECT_FALSE(QFile::exists(home.registryFile() + QStringLiteral(".Ab12Cd")));
+    EXPECT_EQ(readStore().keys.size(), 2u);
+}
+
 TEST(CurrentUser, KeyNamesNeverReachTheFileSystem)
 {
     ScopedConfigHome home;

@@ -6,6 +6,7 @@
 #include "platform/registry/CurrentUser.h"
 #include "support/ScopedConfigHome.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -160,6 +161,24 @@ TEST(Program, TakesArgumentsThatLookLikeToolkitOptions)
     EXPECT_EQ(registeredKeys(), (QStringList{kAddInKey.arg("Word -reverse"), kAddInKey.arg("Excel -style Fusion")}));
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_EQ(refused.errorOutput, "VelodrixDbSetup: -reverse register is niet bekend\n");
+}
+
+TEST(Program, AnInvalidRegistryFileIsReportedKeptAndFailsTheRun)
+{
+    testsupport::ScopedConfigHome home;
+    QDir().mkpath(home.path() + "/Velodrix");
+    QFile file(home.registryFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[HKEY_CURRENT_USER\\Software\\Mine]\n");
+    file.close();
+
+    const ProgramRun run = runProgram({"unregister=all|register=Word"}, {"XDG_CONFIG_HOME=" + home.path()});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errorOutput.contains(home.registryFile() + " is geen geldig .reg-bestand (regel 1"))
+        << run.errorOutput.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "[HKEY_CURRENT_USER\\Software\\Mine]\n");
 }
 
 TEST(Program, ACommandLineOfTabsIsNotEmpty)
