@@ -175,6 +175,22 @@ TEST(CurrentUser, ATemporaryFileOfAKilledProcessIsClearedByTheNextChange)
     EXPECT_EQ(readStore().keys.size(), 2u);
 }
 
+TEST(CurrentUser, ReadsAFileExportedInUtf16)
+{
+    ScopedConfigHome home;
+    const QString exported = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                            "[HKEY_CURRENT_USER\\Software\\Caf\u00e9]\r\n\"Name\"=\"Gr\u00fc\u00dfe\"\r\n");
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(exported.utf16()), exported.size() * 2);
+    writeFile(home.registryFile(), bytes);
+
+    const Hive hive = readStore();
+
+    ASSERT_EQ(hive.keys.size(), 1u);
+    EXPECT_EQ(hive.keys[0].path, QStringLiteral("Software\\Caf\u00e9"));
+    EXPECT_EQ(hive.keys[0].values.at(0).data, RegData(QStringLiteral("Gr\u00fc\u00dfe")));
+}
+
 TEST(CurrentUser, KeyNamesNeverReachTheFileSystem)
 {
     ScopedConfigHome home;

@@ -101,6 +101,33 @@ TEST(ComDlg, ABlankFilterShowsAllFiles)
     EXPECT_EQ(chosen, file) << "a name without a dot is one of all files";
 }
 
+TEST(ComDlg, TheSaveDialogTakesANewNameAndHandsBackTheFlags)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Nieuw.mdb"));
+    QFileDialog::AcceptMode acceptMode{};
+    QString selectedFilter;
+    WhenModalDialog<QFileDialog> save([&](QFileDialog& dialog) {
+        acceptMode = dialog.acceptMode();
+        selectedFilter = dialog.selectedNameFilter();
+        dialog.selectFile(file);
+        static_cast<QDialog&>(dialog).accept();  // as the Save button does
+    });
+    const QString filter = ComDlg::fncFilterEntry(QStringLiteral("*.txt"), QStringLiteral("Tekst")) +
+                           ComDlg::fncFilterEntry(QStringLiteral("*.mdb"), QStringLiteral("Database"));
+    QString name;
+    qint32 flags = ComDlg::flag::kOverwritePrompt | ComDlg::flag::kReadOnly;
+
+    EXPECT_EQ(ComDlg::fncFileDialog(name, &flags, folder.path(), filter, 2, QStringLiteral("mdb"),
+                                    QStringLiteral("Opslaan"), nullptr, false),
+              0);
+
+    EXPECT_EQ(acceptMode, QFileDialog::AcceptSave);
+    EXPECT_EQ(selectedFilter, "Database") << "the filter index counts from 1";
+    EXPECT_EQ(name, file);
+    EXPECT_EQ(flags, ComDlg::flag::kOverwritePrompt) << "the read-only box cannot be ticked";
+}
+
 TEST(ModBrowseFolder, CancelGivesTheEmptyText)
 {
     WhenModalDialog<QFileDialog> cancel([](QFileDialog& dialog) { dialog.reject(); });
