@@ -117,8 +117,9 @@ TEST_F(frmDbSetupTest, ShowsEveryControlWithItsNameKindAndText)
         else if (auto* combo = qobject_cast<QComboBox*>(widget))
             text = combo->count() == 1 ? combo->itemText(0) : QStringLiteral("<%1 entries>").arg(combo->count());
         EXPECT_EQ(text, QString::fromUtf8(c.text));
-        if (*c.frame)
+        if (*c.frame) {
             EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromUtf8(c.frame));
+        }
     }
 }
 
@@ -243,60 +244,44 @@ TEST_F(frmDbSetupTest, SetStoresTheStartOptionThatANewWindowShows)
     }
 }
 
-// Stands in for the Access driver and tells which databases are open.
-class RecordedAccess {
-public:
-    RecordedAccess()
-        : m_driver(QStringLiteral("Microsoft Access Driver (*.mdb)"), [this](const db::OpenRequest& request) {
-              events << QStringLiteral("open ") + request.connectionString;
-              return std::make_unique<Tracked>(*this, request);
-          })
-    {
-    }
-    QStringList events;
+// Stands in for the Access driver and keeps the connection strings it is given.
+struct RecordedAccess {
+    RecordedAccess() { script->dbmsName = QStringLiteral("ACCESS"); }
+    const QStringList& opened() const { return script->connectionStrings; }
 
-private:
-    class Tracked final : public db::Session {
-    public:
-        Tracked(RecordedAccess& owner, const db::OpenRequest& request)
-            : m_owner(owner), m_connectionString(request.connectionString),
-              m_inner(std::make_shared<db::recording::Script>(), request)
-        {
-        }
-        ~Tracked() override { m_owner.events << QStringLiteral("close ") + m_connectionString; }
-        QString dbmsName() override { return QStringLiteral("ACCESS"); }
-        db::ResultTable run(const QString& statement) override { return m_inner.run(statement); }
-        db::ResultTable runBound(const QString& s, const std::vector<QVariant>& v) override { return m_inner.runBound(s, v); }
-        db::ResultTable tables() override { return m_inner.tables(); }
-        db::ResultTable callProcedure(const QString& n, const std::vector<db::ProcedureParameter>& p) override
-        {
-            return m_inner.callProcedure(n, p);
-        }
-        QStringList primaryKey(const QString& table) override { return m_inner.primaryKey(table); }
-        QString quoteIdentifier(const QString& name) override { return m_inner.quoteIdentifier(name); }
-
-    private:
-        RecordedAccess& m_owner;
-        QString m_connectionString;
-        db::recording::RecordingSession m_inner;
-    };
-
-    db::ScopedDriver m_driver;
+    std::shared_ptr<db::recording::Script> script = std::make_shared<db::recording::Script>();
+    db::ScopedDriver driver{QStringLiteral("Microsoft Access Driver (*.mdb)"),
+                            db::recording::RecordingSession::factory(script)};
 };
+
+// Whether this process holds the file open.
+bool heldOpen(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFile::symLinkTarget(descriptors.filePath(entry)) == target)
+            return true;
+    return false;
+}
 
 TEST_F(frmDbSetupTest, SetDbTwiceClosesTheFirstDatabase)
 {
-    RecordedAccess access;
+    QTemporaryDir folder;
+    const QString first = folder.filePath(QStringLiteral("first.mdb"));
+    const QString second = folder.filePath(QStringLiteral("second.mdb"));
+    ASSERT_TRUE(QFile::copy(VELODRIX_DEFAULT_DATA, first));
+    ASSERT_TRUE(QFile::copy(VELODRIX_DEFAULT_DATA, second));
     frmDbSetup window;
 
-    window.fncSetDb(QStringLiteral("/data/first.mdb"), QStringLiteral("msaccess"));
-    window.fncSetDb(QStringLiteral("/data/second.mdb"), QStringLiteral("msaccess"));
+    window.fncSetDb(first, QStringLiteral("msaccess"));
+    ASSERT_TRUE(heldOpen(first));
+    window.fncSetDb(second, QStringLiteral("msaccess"));
 
-    const QString first = kAccessDriver + "/data/first.mdb;Password=Mx72p5n9";
-    const QString second = kAccessDriver + "/data/second.mdb;Password=Mx72p5n9";
-    EXPECT_EQ(access.events, (QStringList{"open " + first, "open " + second, "close " + first}));
+    EXPECT_FALSE(heldOpen(first)) << "the first database is still open";
+    EXPECT_TRUE(heldOpen(second));
     EXPECT_EQ(window.mDbConnection().state(), db::Connection::kStateOpen);
-    EXPECT_EQ(control<QLineEdit>(window, "txtCurrentLocation")->text(), "/data/second.mdb");
+    EXPECT_EQ(control<QLineEdit>(window, "txtCurrentLocation")->text(), second);
 }
 
 TEST_F(frmDbSetupTest, SetDbWithAnEmptyPathChangesNothing)
@@ -305,11 +290,11 @@ TEST_F(frmDbSetupTest, SetDbWithAnEmptyPathChangesNothing)
     frmDbSetup window;
     window.fncSetDb(QStringLiteral("/data/first.mdb"), QStringLiteral("msaccess"));
     control<QLineEdit>(window, "txtDir")->setText(QStringLiteral("/typed"));
-    const QStringList before = access.events;
+    const QStringList before = access.opened();
 
     EXPECT_EQ(window.fncSetDb(QString(), QStringLiteral("msaccess")), 0);
 
-    EXPECT_EQ(access.events, before);
+    EXPECT_EQ(access.opened(), before);
     EXPECT_EQ(control<QLineEdit>(window, "txtCurrentLocation")->text(), "/data/first.mdb");
     EXPECT_EQ(control<QLineEdit>(window, "txtDir")->text(), "/typed");
     EXPECT_EQ(window.mDbConnection().state(), db::Connection::kStateOpen);
@@ -334,9 +319,8 @@ TEST_F(frmDbSetupTest, AChosenFileOpensWithoutThePasswordAPresetAccessOneWithIt)
 
     EXPECT_TRUE(choose.seen());
     EXPECT_EQ(title, "Selecteer de database");
-    EXPECT_EQ(access.events.filter(QStringLiteral("open ")),
-              (QStringList{"open " + kAccessDriver + "/data/preset.mdb;Password=Mx72p5n9",
-                           "open " + kAccessDriver + chosen}));
+    EXPECT_EQ(access.opened(),
+              (QStringList{kAccessDriver + "/data/preset.mdb;Password=Mx72p5n9", kAccessDriver + chosen}));
     EXPECT_EQ(control<QLineEdit>(window, "txtCurrentLocation")->text(), chosen);
 }
 
@@ -346,7 +330,7 @@ TEST_F(frmDbSetupTest, CancelledPickersChangeNothing)
     frmDbSetup window;
     window.fncSetDb(QStringLiteral("/data/first.mdb"), QStringLiteral("msaccess"));
     control<QLineEdit>(window, "txtDir")->setText(QStringLiteral("/typed"));
-    const QStringList before = access.events;
+    const QStringList before = access.opened();
 
     WhenModalDialog<QFileDialog> cancelFile([](QFileDialog& dialog) { dialog.reject(); });
     click(window, "cmdSelectNew");
@@ -354,7 +338,7 @@ TEST_F(frmDbSetupTest, CancelledPickersChangeNothing)
     click(window, "Command1");
 
     EXPECT_TRUE(cancelFile.seen() && cancelFolder.seen());
-    EXPECT_EQ(access.events, before);
+    EXPECT_EQ(access.opened(), before);
     EXPECT_EQ(control<QLineEdit>(window, "txtCurrentLocation")->text(), "/data/first.mdb");
     EXPECT_EQ(control<QLineEdit>(window, "txtDir")->text(), "/typed");
 }
