@@ -15,6 +15,8 @@ inline constexpr qint32 kOverwritePrompt = 0x2;  // save: ask before replacing a
 inline constexpr qint32 kHideReadOnly = 0x4;     // always in effect
 inline constexpr qint32 kNoChangeDir = 0x8;      // always in effect: the dialog never changes the current folder
 inline constexpr qint32 kFileMustExist = 0x1000;
+// The other flags of the classic dialog (multiple selection, create prompt,
+// hooks and templates, network buttons) have no counterpart and are ignored.
 }  // namespace flag
 
 // Shows the open dialog (or the save dialog when prmOpen is false). Returns 0

@@ -15,8 +15,6 @@ public:
     bool showSetupWindow(const std::optional<DbPreset>& preset) override;
     std::unique_ptr<AddinRegistrar> createConnect() override;
 
-    frmDbSetup* setupWindow() const { return m_window.get(); }
-
 private:
     std::unique_ptr<frmDbSetup> m_window;
 };

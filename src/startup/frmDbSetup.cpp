@@ -77,11 +77,12 @@ frmDbSetup::frmDbSetup(QWidget* parent) : QWidget(parent)
     txtDir = named(new QLineEdit(frmDb), QStringLiteral("txtDir"));
     txtDir->setMinimumWidth(textWidth);
     auto* Command1 = button(QStringLiteral("Command1"), QStringLiteral("Select directory"), frmDb);
+    // "Set" stores the images location: it stands in that row (and comes next in the tab order).
+    auto* cmdSetNew = button(QStringLiteral("cmdSetNew"), QStringLiteral("Set"), frmDb);
+    cmdSetNew->setToolTip(QStringLiteral("Store the images location in this database"));
     auto* lblType = named(new QLabel(QStringLiteral("Type of database"), frmDb), QStringLiteral("lblType"));
     cmbType = named(new QComboBox(frmDb), QStringLiteral("cmbType"));
     cmbType->addItem(QStringLiteral("msAccess"));
-    auto* cmdSetNew = button(QStringLiteral("cmdSetNew"), QStringLiteral("Set"), frmDb);
-    cmdSetNew->setToolTip(QStringLiteral("Store the images location in this database"));
     lblCurrent->setBuddy(txtCurrentLocation);
     lblImageDir->setBuddy(txtDir);
     lblType->setBuddy(cmbType);
@@ -92,9 +93,9 @@ frmDbSetup::frmDbSetup(QWidget* parent) : QWidget(parent)
     dbGrid->addWidget(lblImageDir, 1, 0);
     dbGrid->addWidget(txtDir, 1, 1);
     dbGrid->addWidget(Command1, 1, 2);
+    dbGrid->addWidget(cmdSetNew, 1, 3);
     dbGrid->addWidget(lblType, 2, 0);
     dbGrid->addWidget(cmbType, 2, 1, Qt::AlignLeft);
-    dbGrid->addWidget(cmdSetNew, 2, 2);
     dbGrid->setColumnStretch(1, 1);
 
     auto* frmAddIn = named(new QGroupBox(QStringLiteral("Velodrix Add-Inn's"), this), QStringLiteral("frmAddIn"));

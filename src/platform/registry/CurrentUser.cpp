@@ -208,6 +208,12 @@ void CurrentUserEdit::commit()
 {
     if (!m_changed)
         return;
+    // Under the lock no other change is under way: a temporary file left
+    // now is one that a killed process never renamed.
+    const QFileInfo store(m_file);
+    QDir folder = store.absoluteDir();
+    for (const QString& stale : folder.entryList({store.fileName() + QStringLiteral(".??????")}, QDir::Files))
+        folder.remove(stale);
     replaceFile(m_file, writeRegText(m_hive).toUtf8());
     m_changed = false;
 }

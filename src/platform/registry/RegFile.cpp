@@ -28,7 +28,7 @@ QString quoted(const QString& text)
 QString readQuoted(const QString& line, qsizetype& position, int lineNumber)
 {
     if (position >= line.size() || line.at(position) != u'"')
-        throw RegFormatError(lineNumber, QStringLiteral("a quoted text was expected"));
+        throw RegFormatError(lineNumber, QStringLiteral("een tekst tussen aanhalingstekens werd verwacht"));
     QString text;
     for (++position; position < line.size(); ++position) {
         const QChar c = line.at(position);
@@ -38,11 +38,11 @@ QString readQuoted(const QString& line, qsizetype& position, int lineNumber)
         }
         if (c == u'\\') {
             if (++position >= line.size() || (line.at(position) != u'\\' && line.at(position) != u'"'))
-                throw RegFormatError(lineNumber, QStringLiteral("unknown escape in a quoted text"));
+                throw RegFormatError(lineNumber, QStringLiteral("onbekend escapeteken in een tekst"));
         }
         text += line.at(position);
     }
-    throw RegFormatError(lineNumber, QStringLiteral("a quoted text is not closed"));
+    throw RegFormatError(lineNumber, QStringLiteral("een tekst tussen aanhalingstekens is niet afgesloten"));
 }
 
 RegValue parseValueLine(const QString& line, int lineNumber)
@@ -54,20 +54,20 @@ RegValue parseValueLine(const QString& line, int lineNumber)
     else
         value.name = readQuoted(line, position, lineNumber);
     if (position >= line.size() || line.at(position) != u'=')
-        throw RegFormatError(lineNumber, QStringLiteral("\"=\" was expected after the value name"));
+        throw RegFormatError(lineNumber, QStringLiteral("\"=\" ontbreekt na de naam van de waarde"));
     ++position;
     if (line.mid(position).startsWith(kDwordPrefix, Qt::CaseInsensitive)) {
         const QString digits = line.mid(position + kDwordPrefix.size());
         bool ok = false;
         const quint32 number = digits.toUInt(&ok, 16);
         if (!ok || digits.isEmpty() || digits.size() > 8 || digits.startsWith(u'+') || digits.startsWith(u'-'))
-            throw RegFormatError(lineNumber, QStringLiteral("a dword needs one to eight hexadecimal digits"));
+            throw RegFormatError(lineNumber, QStringLiteral("een dword heeft één tot acht hexadecimale cijfers"));
         value.data = number;
         return value;
     }
     value.data = readQuoted(line, position, lineNumber);
     if (position != line.size())
-        throw RegFormatError(lineNumber, QStringLiteral("text after the value"));
+        throw RegFormatError(lineNumber, QStringLiteral("tekst na de waarde"));
     return value;
 }
 
@@ -136,16 +136,16 @@ Hive parseRegText(const QString& text)
             continue;
         if (!headerSeen) {
             if (line != QStringView(kRegHeader) && line != u"REGEDIT4")
-                throw RegFormatError(lineNumber, QStringLiteral("the file does not begin with the .reg header"));
+                throw RegFormatError(lineNumber, QStringLiteral("het bestand begint niet met de kopregel van een .reg-bestand"));
             headerSeen = true;
             continue;
         }
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']') || !line.mid(1).startsWith(kRoot, Qt::CaseInsensitive))
-                throw RegFormatError(lineNumber, QStringLiteral("a key must read [HKEY_CURRENT_USER\\...]"));
+                throw RegFormatError(lineNumber, QStringLiteral("een sleutel moet de vorm [HKEY_CURRENT_USER\\...] hebben"));
             const QString path = line.mid(1 + kRoot.size(), line.size() - 2 - kRoot.size());
             if (!isValidKeyPath(path))
-                throw RegFormatError(lineNumber, QStringLiteral("a key path has an empty or too long part"));
+                throw RegFormatError(lineNumber, QStringLiteral("een sleutelpad heeft een leeg of te lang deel"));
             current = hive.find(path);
             if (!current) {
                 hive.keys.push_back({path, {}});
@@ -154,11 +154,11 @@ Hive parseRegText(const QString& text)
             continue;
         }
         if (!current)
-            throw RegFormatError(lineNumber, QStringLiteral("a value stands before the first key"));
+            throw RegFormatError(lineNumber, QStringLiteral("een waarde staat vóór de eerste sleutel"));
         setValue(*current, parseValueLine(line, lineNumber));
     }
     if (!headerSeen && !text.trimmed().isEmpty())
-        throw RegFormatError(1, QStringLiteral("the file does not begin with the .reg header"));
+        throw RegFormatError(1, QStringLiteral("het bestand begint niet met de kopregel van een .reg-bestand"));
     return hive;
 }
 
