@@ -5,11 +5,7 @@
 #include "schema/SchemaCatalogue.h"
 #include "schema/UpgradeStatements.h"
 #include "schema/StepBusyWindow.h"
-
-#if __has_include("schema/TranslationSeedRows.h")
 #include "schema/TranslationSeedRows.h"
-#define VELODRIX_HAS_SEED_ROWS 1
-#endif
 
 namespace upgrade = schema::upgrade;
 using schema::StepBusyWindow;
@@ -20,31 +16,12 @@ const QString kTablesCaption = QStringLiteral("Bezig met bijwerken van tabellen"
 const QString kFillingText = QStringLiteral("Bezig met vullen van vertaaltabel");
 const QString kVersionText = QStringLiteral("Bezig met bijwerken van versienummer");
 
-QStringList seedInserts(const QString& version)
-{
-#ifdef VELODRIX_HAS_SEED_ROWS
-    return schema::seedInsertStatements(version);
-#else
-    Q_UNUSED(version);
-    return {};
-#endif
-}
-
-QStringList germanUpdates()
-{
-#ifdef VELODRIX_HAS_SEED_ROWS
-    return schema::germanUpdateStatements();
-#else
-    return {};
-#endif
-}
-
 }  // namespace
 
 void clsUpdateDb::insertSeedRows(const QString& version)
 {
     // Rows are added, never replaced: a step that runs again adds them again.
-    executeEachIgnoringFailure(seedInserts(version));
+    executeEachIgnoringFailure(schema::seedInsertStatements(version));
 }
 
 long clsUpdateDb::fncUpTo109(QString& prmNewVersion, bool)
@@ -106,7 +83,7 @@ long clsUpdateDb::fncUpTo114(QString& prmNewVersion, bool)
 {
     StepBusyWindow busy(kTablesCaption, QStringLiteral("Bezig met aanmaken van vertalingen"));
     insertSeedRows(QStringLiteral("1.1.4"));
-    executeEachIgnoringFailure(germanUpdates());
+    executeEachIgnoringFailure(schema::germanUpdateStatements());
     busy.text(kVersionText);
     prmNewVersion = QStringLiteral("1.1.4");
     return 0;
