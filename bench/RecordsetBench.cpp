@@ -1,9 +1,11 @@
-// What a client-side record set costs, and what the local file's journal
-// settings cost. Prints times, memory and ratios against a baseline measured
+// What a client-side record set costs to open and to walk (every move, every
+// field read), and what single-row writes cost on the local file with and
+// without a transaction around them. Prints times, memory and ratios against a baseline measured
 // in the same run; it is not a test and asserts nothing.
 //   velodrix_bench [rows]       (MariaDB too when VELODRIX_TEST_MYSQL is set)
 #include "data/modData.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/localfile/LocalFileSession.h"
 
 #include <QCoreApplication>
@@ -51,6 +53,17 @@ void measureOpen(const char* engine, Connection& db, int rows)
                 "+%ld KiB resident while open (%.0f bytes a row); peak resident %ld KiB\n",
                 engine, rows, opened, raw, opened / raw, recordset.recordCount(), after - before,
                 1024.0 * static_cast<double>(after - before) / rows, residentKilobytes("VmHWM:"));
+
+    // What a user of the record set does: walk every row and read every field.
+    long long checksum = 0;
+    const double walked = seconds([&] {
+        for (recordset.moveFirst(); !recordset.eof(); recordset.moveNext())
+            for (int i = 0; i < recordset.fieldCount(); ++i)
+                checksum += recordset.field(i).value().toString().size();
+    });
+    std::printf("%-9s walk %d rows reading all %d fields: %.3f s, ratio to the open %.2f (goal: within 2); "
+                "%lld characters read\n",
+                engine, rows, recordset.fieldCount(), walked, walked / opened, checksum);
 }
 
 void benchLocalFile(int rows)
@@ -63,21 +76,22 @@ void benchLocalFile(int rows)
     db.execute(QStringLiteral("CREATE TABLE tblBench (Id COUNTER CONSTRAINT IdConst PRIMARY KEY, Number LONG, "
                               "Name TEXT(50), Notes MEMO)"));
 
-    // One statement, one commit: as the system writes (import, upgrade steps).
+    // Single-row inserts as the system writes them; the file keeps SQLite's
+    // rollback journal, so each statement on its own is a commit with a flush.
     const int inserts = 2000;
     auto insertEach = [&] {
         for (int i = 0; i < inserts; ++i)
             db.execute(QStringLiteral("insert into tblBench (Number, Name) values (%1, 'row %1')").arg(i));
     };
-    db.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    db.execute(QStringLiteral("PRAGMA synchronous=FULL"));
-    const double rollbackFull = seconds(insertEach);
-    db.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-    db.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    const double walNormal = seconds(insertEach);
-    std::printf("local file %d single-row inserts: rollback journal + FULL sync %.3f s (baseline), "
-                "WAL + NORMAL sync (chosen) %.3f s, ratio %.3f\n",
-                inserts, rollbackFull, walNormal, walNormal / rollbackFull);
+    const double alone = seconds(insertEach);
+    const double inTransaction = seconds([&] {
+        platform::db::Transaction transaction(db);
+        insertEach();
+        transaction.commit();
+    });
+    std::printf("local file %d single-row inserts, rollback journal: one commit each %.3f s (baseline), "
+                "in one transaction %.3f s, ratio %.3f\n",
+                inserts, alone, inTransaction, inTransaction / alone);
 
     db.execute(QStringLiteral("delete from tblBench"));
     db.execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "

@@ -14,5 +14,12 @@ trap '"$root/scripts/mariadb-test-server.sh" stop "$server"' EXIT
 # shellcheck source=/dev/null
 source "$server/env"
 
+# The tests' database files live in memory: each local-file commit flushes to
+# disk, and the tests commit often (the benchmark measures the real disk).
+TMPDIR=$(mktemp -d /dev/shm/velodrix-tests.XXXXXX)
+export TMPDIR
+chmod 755 "$TMPDIR"  # one test runs the program as another user
+trap '"$root/scripts/mariadb-test-server.sh" stop "$server"; rm -rf "$TMPDIR"' EXIT
+
 cd "$build"
 ctest --output-on-failure --timeout 600 -j2

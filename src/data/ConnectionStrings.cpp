@@ -20,12 +20,18 @@ QString attributeValue(const QString& value)
 
 OpenArguments unattendedAccess(const QString& dbPath)
 {
-    return {kAccessDriver + attributeValue(dbPath) + QStringLiteral(";PassWord=") + DatabasePassword::accessPassword(),
+    return {kAccessDriver + attributeValue(dbPath) + QStringLiteral(";PassWord=") + attributeValue(DatabasePassword::accessPassword()),
             {}, {}};
 }
 
 OpenArguments unattendedSqlServer(const QString& server, const QString& database)
 {
+    // Drivers read braces in server and database names differently (one took
+    // a braced name for its default host): such names are refused instead.
+    for (const QString& name : {server, database})
+        if (name.contains(u';') || name.contains(u'{') || name.contains(u'}'))
+            throw InvalidName(QStringLiteral("De naam van de server of de database mag geen \";\", \"{\" of \"}\" "
+                                             "bevatten."));
     return {QStringLiteral("driver={SQL Server};server=") + attributeValue(server) + QStringLiteral(";database=") +
                 attributeValue(database),
             {}, {}};
@@ -34,7 +40,7 @@ OpenArguments unattendedSqlServer(const QString& server, const QString& database
 OpenArguments defaultDataSource(const QString& programFolder)
 {
     return {kAccessDriver + attributeValue(programFolder + QStringLiteral("/VelodrixDb.mdb")) +
-                QStringLiteral(";PassWord=") + DatabasePassword::accessPassword(),
+                QStringLiteral(";PassWord=") + attributeValue(DatabasePassword::accessPassword()),
             {}, {}};
 }
 
@@ -42,14 +48,14 @@ OpenArguments setupWindow(const QString& dbPath, const QString& type)
 {
     if (type.toLower() == u"msaccess")
         return {kAccessDriver + attributeValue(dbPath) + QStringLiteral(";Password=") +
-                    DatabasePassword::accessPassword(),
+                    attributeValue(DatabasePassword::accessPassword()),
                 {}, {}};
     return {kAccessDriver + attributeValue(dbPath), {}, {}};
 }
 
 OpenArguments commandInterfaceAccess(const QString& dbPath)
 {
-    return {kAccessDriver + attributeValue(dbPath) + QStringLiteral("; pwd=") + DatabasePassword::accessPassword() +
+    return {kAccessDriver + attributeValue(dbPath) + QStringLiteral("; pwd=") + attributeValue(DatabasePassword::accessPassword()) +
                 u';',
             {}, {}};
 }

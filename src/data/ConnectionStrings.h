@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 // Every connection string the system builds, one function per place that
 // builds it. The texts differ from place to place (the password keyword is
 // written three ways) and each place keeps its own.
@@ -15,7 +17,18 @@ struct OpenArguments {
 
 // Unattended creation, provider "msaccess".
 OpenArguments unattendedAccess(const QString& dbPath);
-// Unattended creation, provider "sql".
+// A server or database name that cannot stand in a connection string; text()
+// says so to the user.
+class InvalidName : public std::invalid_argument {
+public:
+    explicit InvalidName(const QString& text) : std::invalid_argument("invalid name"), m_text(text) {}
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// Unattended creation, provider "sql". Throws InvalidName for a name holding ";", "{" or "}".
 OpenArguments unattendedSqlServer(const QString& server, const QString& database);
 // The default-data database beside the program.
 OpenArguments defaultDataSource(const QString& programFolder);

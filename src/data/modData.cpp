@@ -2,6 +2,7 @@
 
 #include "platform/db/AdoType.h"
 #include "platform/db/Command.h"
+#include "platform/db/DbError.h"
 #include "util/Blanks.h"
 
 #include <QDateTime>
@@ -24,22 +25,37 @@ bool fncIsMySql(const Connection* connection)
     }
 }
 
+Recordset openRecordsetChecked(const QString& statement, long commandType, Connection* connection)
+{
+    if (!connection)
+        throw DbError(errors::kObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    Command command;
+    command.setActiveConnection(*connection);
+    command.setCommandType(static_cast<int>(commandType));
+    QString text = statement;
+    if (fncIsMySql(connection))
+        text.replace(u'\\', QStringLiteral("\\\\"));
+    command.setCommandText(text);
+    return command.execute();
+}
+
 Recordset fncOpenRecordset(const QString& statement, long commandType, Connection* connection)
 {
     // Ignore and continue: a failure leaves the record set closed; callers test it.
     try {
-        if (!connection)
-            return {};
-        Command command;
-        command.setActiveConnection(*connection);
-        command.setCommandType(static_cast<int>(commandType));
-        QString text = statement;
-        if (fncIsMySql(connection))
-            text.replace(u'\\', QStringLiteral("\\\\"));
-        command.setCommandText(text);
-        return command.execute();
+        return openRecordsetChecked(statement, commandType, connection);
     } catch (const std::exception&) {
         return {};
+    }
+}
+
+bool executeSqlAccepted(const QString& statement, Connection* connection)
+{
+    try {
+        openRecordsetChecked(statement, kCommandText, connection);
+        return true;
+    } catch (const DbError&) {
+        return false;
     }
 }
 

@@ -21,6 +21,15 @@ bool fncIsMySql(const platform::db::Connection* connection);
 platform::db::Recordset fncOpenRecordset(const QString& statement, long commandType,
                                          platform::db::Connection* connection);
 
+// As fncOpenRecordset, but a statement the engine refuses throws DbError.
+platform::db::Recordset openRecordsetChecked(const QString& statement, long commandType,
+                                             platform::db::Connection* connection);
+
+// Runs a statement as fncExecuteSql does (backslashes doubled on MySQL) and
+// tells whether the engine took it: false when it refused it or when there
+// is no connection. For writes whose failure must not pass for success.
+bool executeSqlAccepted(const QString& statement, platform::db::Connection* connection);
+
 // Runs a statement through fncOpenRecordset. Returns -1 for a null connection,
 // otherwise 0 whether or not the statement succeeded. When `recordset` is
 // given it receives the opened record set.

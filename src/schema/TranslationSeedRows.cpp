@@ -40,13 +40,17 @@ constexpr char16_t kSameAsKey[] = u"=";
     throw std::runtime_error(QStringLiteral("%1, line %2: %3").arg(resource).arg(line).arg(what).toStdString());
 }
 
-// The data lines of a resource: comment lines ("#") dropped, each split on Tab.
-QList<std::pair<int, QStringList>> readTable(const QString& resource, int columns)
+QString readResource(const QString& resource)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         fail(resource, 0, QStringLiteral("not compiled into the program"));
-    const QString content = QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(file.readAll());
+}
+
+// The data lines of a table: comment lines ("#") dropped, each split on Tab.
+QList<std::pair<int, QStringList>> readTable(const QString& content, int columns, const QString& source)
+{
     QList<std::pair<int, QStringList>> lines;
     const QStringList all = content.split(u'\n');
     for (int i = 0; i < all.size(); ++i) {
@@ -54,10 +58,10 @@ QList<std::pair<int, QStringList>> readTable(const QString& resource, int column
         if (line.startsWith(u'#') || (line.isEmpty() && i == all.size() - 1))
             continue;
         if (line.contains(u'\r'))
-            fail(resource, i + 1, QStringLiteral("carriage return in the line"));
+            fail(source, i + 1, QStringLiteral("carriage return in the line"));
         const QStringList fields = line.split(u'\t');
         if (fields.size() != columns)
-            fail(resource, i + 1, QStringLiteral("%1 columns instead of %2").arg(fields.size()).arg(columns));
+            fail(source, i + 1, QStringLiteral("%1 columns instead of %2").arg(fields.size()).arg(columns));
         lines.append({i + 1, fields});
     }
     return lines;
@@ -120,32 +124,10 @@ SeedData load()
     SeedData data;
     for (const SeedFile& file : kSeedFiles) {
         const QString resource = QString::fromUtf16(file.resource);
-        QList<SeedRow>& rows = data.rows[QString::fromUtf16(file.version)];
-        for (const auto& [line, fields] : readTable(resource, file.columns)) {
-            SeedRow row;
-            row.strKey = parseText(fields[0], resource, line);
-            if (row.strKey.pieces.isEmpty())
-                fail(resource, line, QStringLiteral("empty strKey"));
-            auto column = [&](int index) {
-                if (index >= fields.size())
-                    return SeedText{};
-                return fields[index] == QStringView(kSameAsKey) ? row.strKey : parseText(fields[index], resource, line);
-            };
-            row.nl = column(1);
-            row.uk = column(2);
-            row.ge = column(3);
-            row.fr = column(4);
-            rows.append(row);
-        }
+        data.rows.insert(QString::fromUtf16(file.version), parseSeedRows(readResource(resource), file.columns, resource));
     }
-
     const QString resource = QString::fromUtf16(kGermanPairsResource);
-    for (const auto& [line, fields] : readTable(resource, 2)) {
-        // The pass pastes both texts into its statement as they stand.
-        if (!isLiteralBody(fields[0]) || !isLiteralBody(fields[1]))
-            fail(resource, line, QStringLiteral("an apostrophe that is not written twice"));
-        data.pairs.append({fields[0], fields[1]});
-    }
+    data.pairs = parseGermanPairs(readResource(resource), resource);
     return data;
 }
 
@@ -156,6 +138,40 @@ const SeedData& seedData()
 }
 
 }  // namespace
+
+QList<SeedRow> parseSeedRows(const QString& content, int columns, const QString& source)
+{
+    QList<SeedRow> rows;
+    for (const auto& [line, fields] : readTable(content, columns, source)) {
+        SeedRow row;
+        row.strKey = parseText(fields[0], source, line);
+        if (row.strKey.pieces.isEmpty())
+            fail(source, line, QStringLiteral("empty strKey"));
+        auto column = [&](int index) {
+            if (index >= fields.size())
+                return SeedText{};
+            return fields[index] == QStringView(kSameAsKey) ? row.strKey : parseText(fields[index], source, line);
+        };
+        row.nl = column(1);
+        row.uk = column(2);
+        row.ge = column(3);
+        row.fr = column(4);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<GermanPair> parseGermanPairs(const QString& content, const QString& source)
+{
+    QList<GermanPair> pairs;
+    for (const auto& [line, fields] : readTable(content, 2, source)) {
+        // The pass pastes both texts into its statement as they stand.
+        if (!isLiteralBody(fields[0]) || !isLiteralBody(fields[1]))
+            fail(source, line, QStringLiteral("an apostrophe that is not written twice"));
+        pairs.append({fields[0], fields[1]});
+    }
+    return pairs;
+}
 
 QString SeedText::stored() const
 {

@@ -69,4 +69,13 @@ QList<GermanPair> germanPairs();
 // The German update pass that ends step 1.1.4: one update statement per pair, in list order.
 QStringList germanUpdateStatements();
 
+// Reading the data files. `content` is a whole file, `columns` 5 or 3;
+// `source` names it in the error. A malformed line (wrong number of columns,
+// an unknown {..} piece, an empty strKey, a carriage return, in the pair list
+// an apostrophe that is not doubled) throws std::runtime_error with the source
+// and line number: the files are built into the program, so this is a fault
+// of the build, never of a user's database.
+QList<SeedRow> parseSeedRows(const QString& content, int columns, const QString& source);
+QList<GermanPair> parseGermanPairs(const QString& content, const QString& source);
+
 }  // namespace schema

@@ -127,8 +127,10 @@ long fncCreateDb(Connection& prmConnection, clsSettings& prmSettings, bool prmMy
 
         setText(*busy, kCreating, QStringLiteral("Bezig met het bijwerken van het versienummer."));
         try {
-            prmSettings.SetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"),
-                                   QString::fromUtf16(schema::kCreatedVersion));
+            if (!prmSettings.SetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"),
+                                        QString::fromUtf16(schema::kCreatedVersion)))
+                throw DbError(platform::db::errors::kProviderFailure,
+                              QStringLiteral("Het versienummer kon niet worden opgeslagen."));
         } catch (const DbError& error) {
             report(error, outcome);
         }

@@ -167,20 +167,25 @@ bool clsSettings::SetSetting(const QString& Section, const QString& Key, const Q
     const bool exists = !m_settings.eof();
     CloseSettings();
 
+    // The write is issued as the store always wrote it; unlike the classic
+    // store, a write the engine refused (a value too long for the column, a
+    // NUL) gives false instead of passing for success.
     const bool access = General::fncIsAccess(m_db);
     if (exists) {
         const QString column = access ? QStringLiteral("[Value]") : QStringLiteral("Value");
-        fncExecuteSql(QStringLiteral("update tblSettings set ") + column + QStringLiteral(" = '") + escaped(Value) +
+        return modData::executeSqlAccepted(QStringLiteral("update tblSettings set ") + column + QStringLiteral(" = '") + escaped(Value) +
                           QStringLiteral("' WHERE  Section = ") + quoted(Section) + QStringLiteral(" and sKey = ") +
                           quoted(Key),
                       m_db);
-    } else if (access || modData::fncIsMySql(m_db)) {
+    }
+    if (access || modData::fncIsMySql(m_db)) {
         const QString columns = access ? QStringLiteral("(Section,sKey,[Value])") : QStringLiteral("(Section,sKey,Value)");
-        fncExecuteSql(QStringLiteral("Insert into tblSettings ") + columns + QStringLiteral(" Values(") +
+        return modData::executeSqlAccepted(QStringLiteral("Insert into tblSettings ") + columns + QStringLiteral(" Values(") +
                           quoted(Section) + QStringLiteral(",'") + escaped(Key) + QStringLiteral("','") +
                           escaped(Value) + QStringLiteral("')"),
                       m_db);
-    } else {
+    }
+    try {
         Command command;
         command.setActiveConnection(*m_db);
         command.setCommandText(QStringLiteral("AddToSettings"));
@@ -191,8 +196,10 @@ bool clsSettings::SetSetting(const QString& Section, const QString& Key, const Q
             command.appendParameter({name, ado::kChar, static_cast<int>(text.size()), text});
         m_settings = command.execute();
         CloseSettings();
+        return true;
+    } catch (const DbError&) {
+        return false;
     }
-    return true;
 }
 
 bool clsSettings::DeleteSetting(const QString& Section, const QString& Key)

@@ -10,8 +10,9 @@
 // "next" operations can walk the further matching rows.
 //
 // Failure styles: GetSetting catches errors (a missing row or any failure
-// gives false; an old table with a Key column is converted once). Every
-// other operation lets errors reach its caller as exceptions.
+// gives false; an old table with a Key column is converted once). SetSetting
+// gives false when the engine refused its write. Every other operation lets
+// errors reach its caller as exceptions.
 class clsSettings {
 public:
     clsSettings() = default;

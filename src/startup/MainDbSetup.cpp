@@ -7,7 +7,6 @@
 #include "schema/modDataBase.h"
 #include "settings/clsSettings.h"
 #include "startup/CommandLine.h"
-#include "util/Blanks.h"
 
 #include <stdexcept>
 
@@ -34,8 +33,13 @@ ConnectionStrings::OpenArguments connectionFor(const StartOptions& options)
     const QString provider = options.provider.toLower();
     if (provider == u"msaccess")
         return ConnectionStrings::unattendedAccess(options.dbPath);
-    if (provider == u"sql")
-        return ConnectionStrings::unattendedSqlServer(options.server, options.dbPath);
+    if (provider == u"sql") {
+        try {
+            return ConnectionStrings::unattendedSqlServer(options.server, options.dbPath);
+        } catch (const ConnectionStrings::InvalidName& refused) {
+            throw StartStopped(refused.text(), kExitFailed);
+        }
+    }
     throw StartStopped(QStringLiteral("Not yet implemented (") + options.provider + u')', kExitFailed);
 }
 
@@ -58,11 +62,7 @@ void createUnattended(const StartOptions& options)
         throw StartStopped(QStringLiteral("De database is niet volledig aangemaakt; de documentmap is niet opgeslagen."),
                            kExitFailed);
 
-    settings.SetSetting(QStringLiteral("Storage"), QStringLiteral("DocumentPath"), options.savePath);
-    // The write reports nothing back: read it again so that a failure is not taken for success.
-    QString stored;
-    if (!settings.GetSetting(QStringLiteral("Storage"), QStringLiteral("DocumentPath"), stored, true) ||
-        stored != trimBlanks(options.savePath))
+    if (!settings.SetSetting(QStringLiteral("Storage"), QStringLiteral("DocumentPath"), options.savePath))
         throw StartStopped(QStringLiteral("De documentmap kon niet worden opgeslagen in de database."), kExitFailed);
 }
 

@@ -1,5 +1,7 @@
 #include "data/ConnectionStrings.h"
 
+#include "platform/db/ConnectionString.h"
+#include "platform/db/DbError.h"
 #include "platform/profile/ProfileStore.h"
 
 #include "support/QtPrinters.h"
@@ -36,8 +38,44 @@ TEST(ConnectionStrings, KeepAPathFromAddingAttributesOfItsOwn)
 {
     EXPECT_EQ(ConnectionStrings::unattendedAccess("/d/a.mdb;DBQ=/etc/other.mdb").connectionString,
               "driver={Microsoft Access Driver (*.mdb)};DBQ={/d/a.mdb;DBQ=/etc/other.mdb};PassWord=Mx72p5n9");
-    EXPECT_EQ(ConnectionStrings::unattendedSqlServer("s;uid=sa", "x}y").connectionString,
-              "driver={SQL Server};server={s;uid=sa};database={x}}y}");
+}
+
+TEST(ConnectionStrings, RefuseServerAndDatabaseNamesThatDriversReadDifferently)
+{
+    for (const auto& [server, database] : {std::pair{"s;uid=sa", "Db"}, std::pair{"srv", "x}y"}, std::pair{"{srv", "Db"},
+                                           std::pair{"srv", "D{b"}, std::pair{"{127.0.0.1\n;}", "Db"}})
+        EXPECT_THROW(ConnectionStrings::unattendedSqlServer(server, database), ConnectionStrings::InvalidName)
+            << server << " / " << database;
+}
+
+// Every value the writer puts into a connection string is what the reader
+// gets back, and no value adds, drops or changes an attribute.
+TEST(ConnectionStrings, ReadBackExactlyWhatWasWritten)
+{
+    const QStringList hostile{"/srv/x/b}c.mdb", "/srv/x/b}}c.mdb", "{x", " {x", "x}", "a;b", ";", "}", "{", "}}",
+                              "{}", "a=b", " /lead and trail ", "  ", "/data/Ütrecht €.mdb", "a;PWD={x}", "}};{{"};
+    for (const QString& value : hostile) {
+        qputenv("VELODRIX_DB_PASSWORD", value.toUtf8());
+        for (const auto& [text, passwordKey] :
+             {std::pair{ConnectionStrings::unattendedAccess(value).connectionString, "PassWord"},
+              std::pair{ConnectionStrings::setupWindow(value, "msaccess").connectionString, "Password"},
+              std::pair{ConnectionStrings::commandInterfaceAccess(value).connectionString, "pwd"}}) {
+            const platform::db::ConnectionString read(text);
+            EXPECT_EQ(read.keys(), (QStringList{"dbq", "driver", QString(passwordKey).toLower()})) << text.toStdString();
+            EXPECT_EQ(read.driver(), "Microsoft Access Driver (*.mdb)");
+            EXPECT_EQ(read.value("DBQ"), value) << text.toStdString();
+            EXPECT_EQ(read.value(passwordKey), value) << text.toStdString();
+        }
+    }
+    qunsetenv("VELODRIX_DB_PASSWORD");
+}
+
+TEST(ConnectionStrings, RefuseATextWithAnOpenBrace)
+{
+    for (const QString& text : {"driver={Microsoft Access Driver (*.mdb)};DBQ={/x.mdb;PassWord=secret",
+                                "driver={x}y;DBQ=/x.mdb"})
+        EXPECT_THROW(platform::db::ConnectionString{text}, platform::db::DbError) << text.toStdString();
+    EXPECT_TRUE(platform::db::ConnectionString("VelodrixDb").isDataSourceName());
 }
 
 TEST(ConnectionStrings, TakeThePasswordFromTheSettingsAndTheEnvironment)

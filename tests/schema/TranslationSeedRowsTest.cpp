@@ -269,6 +269,46 @@ TEST(TranslationSeedRows, GermanPairListCoversTheEnglishOfTheRows)
     EXPECT_EQ(updates.count("update tblTranslations set GE = 'Löschen' WHERE UK = 'Cancel'"), 2);
 }
 
+TEST(TranslationSeedRows, ReadsPiecesAndRepeatedKeys)
+{
+    const QList<SeedRow> rows = parseSeedRows(
+        "# a comment\nVan {chr(34)}$%${chr(34)}\t=\tOf {chr(39)chr(39)}$%${chr(39)chr(39)}\t\t\n"
+        "it's\t=\tit's\t=\t=\n",
+        5, "sample");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].joined());
+    EXPECT_EQ(rows[0].nl.stored(), "Van \"$%$\"");
+    EXPECT_EQ(rows[0].uk.stored(), "Of '$%$'");
+    EXPECT_EQ(seedInsertStatement("1.0.9", rows[0]), kHead5 + "'Van \"$%$\"','Van \"$%$\"','Of ''$%$''','','')");
+    EXPECT_FALSE(rows[1].joined());
+    EXPECT_EQ(rows[1].fr.stored(), "it's");
+    EXPECT_EQ(seedInsertStatement("1.1.4", rows[1]), kHead114 + "'it''s','it''s','it''s')");
+}
+
+TEST(TranslationSeedRows, RefusesMalformedData)
+{
+    const struct {
+        const char* content;
+        int columns;  // 2: the German pair list
+    } cases[] = {
+        {"a\tb\n", 3},                // too few columns
+        {"a\t=\tb\tc\n", 3},          // too many
+        {"\t=\tb\n", 3},              // empty strKey
+        {"a {chr(35)}\t=\tb\n", 3},   // unknown piece
+        {"a\t=\tb\r\n", 3},           // carriage return
+        {"a\t=\tb\n\nc\t=\td\n", 3},  // empty line between rows
+        {"it's\tes ist\n", 2},        // apostrophe not doubled
+        {"it''s\tes'''\n", 2},
+    };
+    for (const auto& [content, columns] : cases) {
+        if (columns == 2)
+            EXPECT_THROW(parseGermanPairs(content, "sample"), std::runtime_error) << content;
+        else
+            EXPECT_THROW(parseSeedRows(content, columns, "sample"), std::runtime_error) << content;
+    }
+    EXPECT_EQ(parseGermanPairs("it''s\tes ist ''$%$''\n", "sample").value(0).german, "es ist ''$%$''");
+}
+
 class TranslationSeedRowsOnEngine : public EngineTest {
 protected:
     void createTable()

@@ -76,6 +76,21 @@ TEST_P(SettingsTest, WritesAndUpdatesInPlace)
     EXPECT_EQ(value, "D:\\O'Brien's docs");
 }
 
+// A write the engine refuses is not taken for success, and the old value stays.
+TEST_P(SettingsTest, ReportsAWriteTheEngineRefused)
+{
+    ASSERT_TRUE(settings.SetSetting("Storage", "DocumentPath", "old"));
+    for (const QString& refused : {QString(300, u'v'), QString::fromUtf16(u"before\0after", 12)}) {
+        EXPECT_FALSE(settings.SetSetting("Storage", "DocumentPath", refused)) << refused.size();
+        EXPECT_FALSE(settings.SetSetting("Storage", "NewKey", refused)) << refused.size();
+    }
+    QString value;
+    ASSERT_TRUE(settings.GetSetting("Storage", "DocumentPath", value));
+    EXPECT_EQ(value, "old");
+    EXPECT_EQ(rowCount(db, "select * from tblSettings"), 1);
+    EXPECT_TRUE(settings.SetSetting("Storage", "DocumentPath", QString(255, u'w')));
+}
+
 TEST_P(SettingsTest, StoresApostrophesInKeysAndSections)
 {
     EXPECT_TRUE(settings.SetSetting("It's", "Bob's key", "v"));
@@ -184,6 +199,25 @@ TEST_F(OldSettingsTable, IsConvertedByTheFirstRead)
     EXPECT_EQ(testsupport::columnNames(db, "tblSettings"), (QStringList{"id", "section", "value", "skey"}));
     ASSERT_TRUE(settings.GetSetting("Build", "DbVersion", value));
     EXPECT_EQ(value, "1.0.5");
+}
+
+// An old table without a key whose rows are equal converts every row: each
+// update reaches one row, never its twin.
+TEST(OldSettingsTableWithoutKey, IsConvertedWithEqualRows)
+{
+    testsupport::TestDatabase file{testsupport::Engine::LocalFile};
+    Connection db;
+    db.open(file.connectionString());
+    db.execute("CREATE TABLE tblSettings (Section TEXT(255), [Key] TEXT(255), [Value] TEXT(255))");
+    for (int i = 0; i < 3; ++i)
+        db.execute("insert into tblSettings (Section, [Key], [Value]) values ('Build', 'DbVersion', '1.0.5')");
+    clsSettings settings;
+    settings.setDbConnection(&db);
+    QString value;
+    ASSERT_TRUE(settings.GetSetting("Build", "DbVersion", value));
+    EXPECT_EQ(value, "1.0.5");
+    EXPECT_EQ(rowCount(db, "select * from tblSettings where SKey = 'DbVersion'"), 3);
+    EXPECT_FALSE(testsupport::columnNames(db, "tblSettings").contains("key"));
 }
 
 TEST_F(OldSettingsTable, IsConvertedWhenEmptyToo)

@@ -40,6 +40,21 @@ Recordset Connection::openRecordset(const QString& statement)
     return Recordset(session.run(statement), m_session, statement);
 }
 
+void Connection::beginTrans()
+{
+    requireOpen().beginTransaction();
+}
+
+void Connection::commitTrans()
+{
+    requireOpen().commitTransaction();
+}
+
+void Connection::rollbackTrans()
+{
+    requireOpen().rollbackTransaction();
+}
+
 std::shared_ptr<Session> Connection::session() const
 {
     return m_session;

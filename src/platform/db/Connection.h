@@ -43,6 +43,11 @@ public:
     // Opens a static client-side record set on a statement.
     Recordset openRecordset(const QString& statement);
 
+    // Transactions (one at a time); Transaction below is the safe way to use them.
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+
     std::shared_ptr<Session> session() const;
 
 private:

@@ -30,6 +30,7 @@ Recordset::Recordset(ResultTable result, std::weak_ptr<Session> session, QString
         row.values = std::move(values);
         m_rows.push_back(std::move(row));
     }
+    m_liveRows = static_cast<long>(m_rows.size());
     m_position = 0;
 }
 
@@ -39,6 +40,7 @@ void Recordset::close()
     m_open = false;
     m_rows.clear();
     m_columns.clear();
+    m_liveRows = 0;
 }
 
 void Recordset::requery()
@@ -52,22 +54,19 @@ void Recordset::requery()
 bool Recordset::eof() const
 {
     requireOpen();
-    return m_position >= static_cast<long>(m_rows.size()) || recordCount() == 0;
+    return m_position >= static_cast<long>(m_rows.size()) || m_liveRows == 0;
 }
 
 bool Recordset::bof() const
 {
     requireOpen();
-    return m_position < 0 || recordCount() == 0;
+    return m_position < 0 || m_liveRows == 0;
 }
 
 long Recordset::recordCount() const
 {
     requireOpen();
-    long count = 0;
-    for (const auto& row : m_rows)
-        count += row.deleted ? 0 : 1;
-    return count;
+    return m_liveRows;
 }
 
 void Recordset::seek(long step, long from)
@@ -90,7 +89,7 @@ void Recordset::moveLast()
 {
     requireOpen();
     flushPendingChanges();
-    if (recordCount() > 0)
+    if (m_liveRows > 0)
         seek(-1, static_cast<long>(m_rows.size()) - 1);
 }
 
@@ -187,7 +186,7 @@ QString Recordset::baseTable() const
     return table;
 }
 
-QString Recordset::rowCondition(Session& session, const Row& row, std::vector<QVariant>& values) const
+Recordset::RowLocation Recordset::locate(Session& session, const Row& row) const
 {
     const QString table = baseTable();
     auto columnOf = [&](const QString& name) -> int {
@@ -199,23 +198,25 @@ QString Recordset::rowCondition(Session& session, const Row& row, std::vector<QV
         return -1;
     };
 
-    std::vector<int> keyColumns;
+    RowLocation location;
+    std::vector<int> columns;
     for (const QString& key : session.primaryKey(table)) {
         const int index = columnOf(key);
         if (index < 0) {
-            keyColumns.clear();
+            columns.clear();
             break;
         }
-        keyColumns.push_back(index);
+        columns.push_back(index);
     }
-    if (keyColumns.empty()) {
+    location.byKey = !columns.empty();
+    if (!location.byKey) {
         for (std::size_t i = 0; i < m_columns.size(); ++i)
             if (!m_columns[i].baseTable.isEmpty())
-                keyColumns.push_back(static_cast<int>(i));
+                columns.push_back(static_cast<int>(i));
     }
 
     QStringList conditions;
-    for (int index : keyColumns) {
+    for (int index : columns) {
         const ColumnInfo& column = m_columns[index];
         const QString name = session.quoteIdentifier(column.baseColumn.isEmpty() ? column.name : column.baseColumn);
         const QVariant& original = row.originalValue(static_cast<std::size_t>(index));
@@ -223,10 +224,19 @@ QString Recordset::rowCondition(Session& session, const Row& row, std::vector<QV
             conditions << name + QStringLiteral(" IS NULL");
         } else {
             conditions << name + QStringLiteral(" = ?");
-            values.push_back(original);
+            location.values.push_back(original);
         }
     }
-    return conditions.join(QStringLiteral(" AND "));
+    location.condition = conditions.join(QStringLiteral(" AND "));
+    return location;
+}
+
+QString Recordset::rowStatement(Session& session, const QString& head, const QString& table,
+                                const RowLocation& location)
+{
+    if (location.byKey)
+        return head + QStringLiteral(" WHERE ") + location.condition;
+    return session.oneRowStatement(head, table, location.condition);
 }
 
 void Recordset::update()
@@ -250,19 +260,16 @@ void Recordset::update()
     if (assignments.isEmpty())
         return;
 
-    std::vector<QVariant> conditionValues;
-    const QString condition = rowCondition(*session, row, conditionValues);
+    const RowLocation location = locate(*session, row);
     const QString table = session->quoteIdentifier(baseTable());
-    values.insert(values.end(), conditionValues.begin(), conditionValues.end());
-    const long long affected =
-        session->runBound(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments.join(QStringLiteral(", ")),
-                                                                          condition),
-                          values)
-            .rowsAffected;
+    values.insert(values.end(), location.values.begin(), location.values.end());
+    const QString head = QStringLiteral("UPDATE %1 SET %2").arg(table, assignments.join(QStringLiteral(", ")));
+    const long long affected = session->runBound(rowStatement(*session, head, table, location), values).rowsAffected;
     // MySQL counts only the rows it changed: a row that already held these
     // values is still there and matches its condition.
     if (affected == 0 &&
-        session->runBound(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, condition), conditionValues).rows.empty())
+        session->runBound(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, location.condition), location.values)
+            .rows.empty())
         throw DbError(errors::kRowNotFound, QStringLiteral("Row cannot be located for updating. Some values may "
                                                            "have been changed since it was last read."));
     row.original.clear();
@@ -273,13 +280,14 @@ void Recordset::deleteCurrent()
 {
     Row& row = currentRow();
     auto session = requireSession();
-    std::vector<QVariant> values;
-    const QString statement = QStringLiteral("DELETE FROM %1 WHERE %2")
-                                  .arg(session->quoteIdentifier(baseTable()), rowCondition(*session, row, values));
-    if (session->runBound(statement, values).rowsAffected == 0)
+    const RowLocation location = locate(*session, row);
+    const QString table = session->quoteIdentifier(baseTable());
+    const QString head = QStringLiteral("DELETE FROM %1").arg(table);
+    if (session->runBound(rowStatement(*session, head, table, location), location.values).rowsAffected == 0)
         throw DbError(errors::kRowNotFound, QStringLiteral("Row cannot be located for deleting. Some values may "
                                                            "have been changed since it was last read."));
     row.deleted = true;
+    --m_liveRows;
 }
 
 void Recordset::flushPendingChanges()
@@ -287,8 +295,7 @@ void Recordset::flushPendingChanges()
     const long size = static_cast<long>(m_rows.size());
     if (m_position < 0 || m_position >= size || m_rows[m_position].deleted)
         return;
-    const auto& changed = m_rows[m_position].changed;
-    if (std::find(changed.begin(), changed.end(), true) != changed.end())
+    if (m_rows[m_position].isDirty())
         update();
 }
 

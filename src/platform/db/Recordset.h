@@ -10,8 +10,10 @@
 namespace platform::db {
 
 // A static, client-side record set: the whole result is read when it opens.
-// Changed fields are written back to the base table by update(); a row is
-// found there by its primary key, otherwise by all of its original values.
+// Changed fields are written back to the base table by update(). A row is
+// found there by its primary key when the record set holds it; otherwise by
+// all of its original values, and then at most one of several equal rows is
+// changed. Every move and field read takes constant time.
 class Recordset {
 public:
     static constexpr int kStateClosed = 0;
@@ -55,6 +57,8 @@ private:
         std::vector<bool> changed;
         bool deleted = false;
 
+        bool isDirty() const { return !original.empty(); }
+
         const QVariant& originalValue(std::size_t column) const
         {
             return original.empty() ? values[column] : original[column];
@@ -67,14 +71,23 @@ private:
     const ColumnInfo& column(int index) const;
     std::shared_ptr<Session> requireSession() const;
     QString baseTable() const;
-    // WHERE clause and its values that find the current row in its table.
-    QString rowCondition(Session& session, const Row& row, std::vector<QVariant>& values) const;
+    struct RowLocation {
+        QString condition;
+        std::vector<QVariant> values;
+        bool byKey = false;  // the condition finds this row alone
+    };
+    RowLocation locate(Session& session, const Row& row) const;
+    // The statement that changes the located row: head + WHERE, limited to
+    // one row where the condition may find several.
+    static QString rowStatement(Session& session, const QString& head, const QString& table,
+                                const RowLocation& location);
     void flushPendingChanges();
     void seek(long step, long from);
 
     bool m_open = false;
     std::vector<ColumnInfo> m_columns;
     std::vector<Row> m_rows;
+    long m_liveRows = 0;  // rows not deleted
     long m_position = 0;  // -1 before the first row, m_rows.size() past the last
     std::weak_ptr<Session> m_session;
     QString m_source;

@@ -33,6 +33,17 @@ public:
 
     virtual QStringList primaryKey(const QString& table) = 0;
     virtual QString quoteIdentifier(const QString& name) = 0;
+
+    // A statement that changes at most one of the rows `condition` finds.
+    // `head` is "UPDATE table SET ..." or "DELETE FROM table"; the values of
+    // the head come before those of the condition.
+    virtual QString oneRowStatement(const QString& head, const QString& table, const QString& condition) = 0;
+
+    // One transaction at a time; statements between begin and commit are
+    // kept or dropped together.
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
 };
 
 }  // namespace platform::db

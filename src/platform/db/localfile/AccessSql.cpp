@@ -12,6 +12,9 @@
 namespace platform::db::localfile {
 namespace {
 
+constexpr char16_t kTypeCheckName[] = u"access type";
+constexpr char16_t kWidthCheckName[] = u"access width";
+
 enum class TokenKind { Word, Bracketed, String, Quoted, Number, Space, Punct };
 
 struct Token {
@@ -148,29 +151,77 @@ std::vector<Tokens> splitTopLevel(Tokens::const_iterator begin, Tokens::const_it
 
 enum class TypeClass { Counter, Text, Other };
 
+// What a column of the type accepts, as the Access engine enforced it.
+enum class Accepts { Anything, Whole32, Whole16, Byte, Number, YesNo, TextOfWidth };
+
 struct AccessType {
     QStringView word;
     TypeClass typeClass;
+    Accepts accepts;
 };
 
 // The type words of the Access dialect.
 constexpr std::array kAccessTypes{
-    AccessType{u"COUNTER", TypeClass::Counter},   AccessType{u"AUTOINCREMENT", TypeClass::Counter},
-    AccessType{u"LONG", TypeClass::Other},        AccessType{u"INTEGER", TypeClass::Other},
-    AccessType{u"INT", TypeClass::Other},         AccessType{u"SHORT", TypeClass::Other},
-    AccessType{u"SMALLINT", TypeClass::Other},    AccessType{u"BYTE", TypeClass::Other},
-    AccessType{u"TEXT", TypeClass::Text},         AccessType{u"CHAR", TypeClass::Text},
-    AccessType{u"VARCHAR", TypeClass::Text},      AccessType{u"MEMO", TypeClass::Text},
-    AccessType{u"BIT", TypeClass::Other},         AccessType{u"YESNO", TypeClass::Other},
-    AccessType{u"LOGICAL", TypeClass::Other},     AccessType{u"DOUBLE", TypeClass::Other},
-    AccessType{u"FLOAT", TypeClass::Other},       AccessType{u"REAL", TypeClass::Other},
-    AccessType{u"SINGLE", TypeClass::Other},      AccessType{u"CURRENCY", TypeClass::Other},
-    AccessType{u"MONEY", TypeClass::Other},       AccessType{u"DATETIME", TypeClass::Other},
-    AccessType{u"DATE", TypeClass::Other},        AccessType{u"TIME", TypeClass::Other},
-    AccessType{u"DECIMAL", TypeClass::Other},     AccessType{u"NUMERIC", TypeClass::Other},
-    AccessType{u"GUID", TypeClass::Other},        AccessType{u"BINARY", TypeClass::Other},
-    AccessType{u"LONGBINARY", TypeClass::Other},  AccessType{u"BLOB", TypeClass::Other},
+    AccessType{u"COUNTER", TypeClass::Counter, Accepts::Anything},
+    AccessType{u"AUTOINCREMENT", TypeClass::Counter, Accepts::Anything},
+    AccessType{u"LONG", TypeClass::Other, Accepts::Whole32},
+    AccessType{u"INTEGER", TypeClass::Other, Accepts::Whole32},
+    AccessType{u"INT", TypeClass::Other, Accepts::Whole32},
+    AccessType{u"SHORT", TypeClass::Other, Accepts::Whole16},
+    AccessType{u"SMALLINT", TypeClass::Other, Accepts::Whole16},
+    AccessType{u"BYTE", TypeClass::Other, Accepts::Byte},
+    AccessType{u"TEXT", TypeClass::Text, Accepts::TextOfWidth},
+    AccessType{u"CHAR", TypeClass::Text, Accepts::TextOfWidth},
+    AccessType{u"VARCHAR", TypeClass::Text, Accepts::TextOfWidth},
+    AccessType{u"MEMO", TypeClass::Text, Accepts::Anything},
+    AccessType{u"BIT", TypeClass::Other, Accepts::YesNo},
+    AccessType{u"YESNO", TypeClass::Other, Accepts::YesNo},
+    AccessType{u"LOGICAL", TypeClass::Other, Accepts::YesNo},
+    AccessType{u"DOUBLE", TypeClass::Other, Accepts::Number},
+    AccessType{u"FLOAT", TypeClass::Other, Accepts::Number},
+    AccessType{u"REAL", TypeClass::Other, Accepts::Number},
+    AccessType{u"SINGLE", TypeClass::Other, Accepts::Number},
+    AccessType{u"CURRENCY", TypeClass::Other, Accepts::Number},
+    AccessType{u"MONEY", TypeClass::Other, Accepts::Number},
+    AccessType{u"DATETIME", TypeClass::Other, Accepts::Anything},
+    AccessType{u"DATE", TypeClass::Other, Accepts::Anything},
+    AccessType{u"TIME", TypeClass::Other, Accepts::Anything},
+    AccessType{u"DECIMAL", TypeClass::Other, Accepts::Number},
+    AccessType{u"NUMERIC", TypeClass::Other, Accepts::Number},
+    AccessType{u"GUID", TypeClass::Other, Accepts::Anything},
+    AccessType{u"BINARY", TypeClass::Other, Accepts::Anything},
+    AccessType{u"LONGBINARY", TypeClass::Other, Accepts::Anything},
+    AccessType{u"BLOB", TypeClass::Other, Accepts::Anything},
 };
+
+// The check that makes the column refuse what Access refused; the constraint
+// names tell engine errors apart (see accessMessageOfCheck).
+QString acceptanceCheck(const QString& column, Accepts accepts, int width)
+{
+    const QString plainName = column.startsWith(u'[') ? column.mid(1, column.size() - 2) : column;
+    const QString typeCheck = QStringLiteral(" CONSTRAINT [%1:%2] CHECK (%3 IS NULL OR %4)")
+                                  .arg(QString::fromUtf16(kTypeCheckName), plainName, column);
+    switch (accepts) {
+    case Accepts::Whole32:
+        return typeCheck.arg(QStringLiteral("typeof(%1) = 'integer' AND %1 BETWEEN -2147483648 AND 2147483647").arg(column));
+    case Accepts::Whole16:
+        return typeCheck.arg(QStringLiteral("typeof(%1) = 'integer' AND %1 BETWEEN -32768 AND 32767").arg(column));
+    case Accepts::Byte:
+        return typeCheck.arg(QStringLiteral("typeof(%1) = 'integer' AND %1 BETWEEN 0 AND 255").arg(column));
+    case Accepts::Number:
+        return typeCheck.arg(QStringLiteral("typeof(%1) IN ('integer', 'real')").arg(column));
+    case Accepts::YesNo:
+        return typeCheck.arg(QStringLiteral("typeof(%1) = 'integer'").arg(column));
+    case Accepts::TextOfWidth:
+        if (width <= 0)
+            return {};
+        return QStringLiteral(" CONSTRAINT [%1:%2] CHECK (%3 IS NULL OR length(%3) <= %4)")
+            .arg(QString::fromUtf16(kWidthCheckName), plainName, column, QString::number(width));
+    case Accepts::Anything:
+        return {};
+    }
+    return {};
+}
 
 constexpr std::array<QStringView, 7> kColumnConstraintWords{u"CONSTRAINT", u"PRIMARY",    u"NOT",       u"NULL",
                                                             u"UNIQUE",     u"REFERENCES", u"DEFAULT"};
@@ -194,7 +245,10 @@ QString translateColumnDefinition(const Tokens& definition)
 
     std::size_t next = 2;
     QString typeText = definition[1].text;
+    int width = 0;
     if (next < definition.size() && definition[next].isPunct(u'(')) {
+        if (next + 1 < definition.size() && definition[next + 1].kind == TokenKind::Number)
+            width = definition[next + 1].text.toInt();
         const auto close = std::find_if(definition.begin() + next, definition.end(),
                                         [](const Token& t) { return t.isPunct(u')'); });
         if (close == definition.end())
@@ -237,7 +291,7 @@ QString translateColumnDefinition(const Tokens& definition)
     }
     if (!constraintText.trimmed().isEmpty())
         words << constraintText.trimmed();
-    return words.join(u' ');
+    return words.join(u' ') + acceptanceCheck(definition[0].text, type->accepts, width);
 }
 
 TranslatedStatement translateCreateTable(const Tokens& tokens)
@@ -331,6 +385,18 @@ TranslatedStatement translateAccessSql(const QString& statement)
             return *translated;
     }
     return {{join(tokens.begin(), tokens.end())}, {}};
+}
+
+std::optional<QString> accessMessageOfCheck(const QString& engineMessage)
+{
+    if (!engineMessage.startsWith(QStringLiteral("CHECK constraint failed")))
+        return std::nullopt;
+    if (engineMessage.contains(QString::fromUtf16(kWidthCheckName)))
+        return QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
+                              "Try inserting or pasting less data.");
+    if (engineMessage.contains(QString::fromUtf16(kTypeCheckName)))
+        return QStringLiteral("Data type mismatch in criteria expression.");
+    return std::nullopt;
 }
 
 int adoTypeOfDeclaredType(const QString& declaredType)

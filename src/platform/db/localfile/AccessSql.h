@@ -22,6 +22,11 @@ struct TranslatedStatement {
 // BIGINT ...) and table options after CREATE TABLE.
 TranslatedStatement translateAccessSql(const QString& statement);
 
+// Columns created or added through translateAccessSql refuse what Access
+// refused (text past its width, a non-number in a number column ...). For an
+// engine message of such a refusal, the message Access gave.
+std::optional<QString> accessMessageOfCheck(const QString& engineMessage);
+
 // Declared column type (as SQLite reports it) to the ado:: type code.
 int adoTypeOfDeclaredType(const QString& declaredType);
 

@@ -6,11 +6,14 @@
 #include "platform/db/localfile/AccessSql.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QUuid>
 
 #include <sqlite3.h>
+
+#include <cstdint>
 
 namespace platform::db::localfile {
 namespace {
@@ -22,8 +25,8 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 DbError engineError(sqlite3* db)
 {
-    return DbError(errors::kProviderFailure,
-                   QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db))));
+    const QString message = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db)));
+    return DbError(errors::kProviderFailure, accessMessageOfCheck(message).value_or(message));
 }
 
 QString text16(const void* text)
@@ -88,7 +91,7 @@ QVariant readValue(sqlite3_stmt* statement, int column, int adoType)
         const sqlite3_int64 number = sqlite3_column_int64(statement, column);
         if (adoType == ado::kBoolean)
             return number != 0;
-        if (adoType == ado::kInteger || adoType == ado::kSmallInt)
+        if ((adoType == ado::kInteger || adoType == ado::kSmallInt) && number >= INT32_MIN && number <= INT32_MAX)
             return static_cast<int>(number);
         return static_cast<qlonglong>(number);
     }
@@ -124,6 +127,16 @@ int adoTypeOfValue(sqlite3_stmt* statement, int column)
     }
 }
 
+// An SQLite database file begins with this text; an empty file is no database.
+bool hasDatabaseHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;  // let the engine say why it cannot be read
+    static const QByteArray header("SQLite format 3\0", 16);
+    return file.read(header.size()) == header;
+}
+
 }  // namespace
 
 void createEmptyDatabaseFile(const QString& path)
@@ -147,23 +160,27 @@ void LocalFileSession::Closer::operator()(sqlite3* db) const
 LocalFileSession::LocalFileSession(const OpenRequest& request)
 {
     const QString path = ConnectionString(request.connectionString).value(QStringLiteral("DBQ")).value_or(QString());
-    // An Access driver never creates a database file by opening it.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    // An Access driver never creates a database file by opening it, and
+    // refuses a file that is not a database without writing to it.
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile())
         throw DbError(errors::kProviderFailure, QStringLiteral("Could not find file '%1'.").arg(path));
+    if (!hasDatabaseHeader(path))
+        throw DbError(errors::kProviderFailure, QStringLiteral("Unrecognized database format '%1'.").arg(path));
 
+    // Where the file or its folder cannot be written (an installed program's
+    // data), the database is read only; a write then fails with a clear error.
+    const bool writable = file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
     m_db.reset(db);
     if (rc != SQLITE_OK)
         throw engineError(db);
     sqlite3_busy_timeout(db, 5000);
-    // Reading the schema tells a database file from any other file.
+    // Reading the schema tells a database file from any other file. The
+    // journal mode stays as the file has it: bulk work runs in transactions.
     runOne(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
-    // Each statement is its own transaction; WAL with NORMAL sync commits
-    // without a disk flush per statement and stays safe against a crashed
-    // program (see bench/). A file on read-only storage keeps its old mode.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
 }
 
 LocalFileSession::~LocalFileSession() = default;
@@ -298,6 +315,29 @@ QString LocalFileSession::quoteIdentifier(const QString& name)
     QString quoted = name;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+QString LocalFileSession::oneRowStatement(const QString& head, const QString& table, const QString& condition)
+{
+    return QStringLiteral("%1 WHERE rowid = (SELECT rowid FROM %2 WHERE %3 LIMIT 1)").arg(head, table, condition);
+}
+
+void LocalFileSession::beginTransaction()
+{
+    // The write lock is taken at once, so a second writer waits here and not
+    // half-way through the work.
+    runOne(QStringLiteral("BEGIN IMMEDIATE"), {});
+}
+
+void LocalFileSession::commitTransaction()
+{
+    runOne(QStringLiteral("COMMIT"), {});
+}
+
+void LocalFileSession::rollbackTransaction()
+{
+    if (!sqlite3_get_autocommit(m_db.get()))
+        runOne(QStringLiteral("ROLLBACK"), {});
 }
 
 }  // namespace platform::db::localfile

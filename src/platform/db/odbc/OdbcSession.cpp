@@ -363,4 +363,38 @@ QString OdbcSession::quoteIdentifier(const QString& name)
     return *m_quote + quoted + *m_quote;
 }
 
+QString OdbcSession::oneRowStatement(const QString& head, const QString& table, const QString& condition)
+{
+    Q_UNUSED(table);
+    const QString product = dbmsName();
+    if (product == u"MySQL")
+        return QStringLiteral("%1 WHERE %2 LIMIT 1").arg(head, condition);
+    if (product.contains(QStringLiteral("SQL Server"), Qt::CaseInsensitive)) {
+        const qsizetype verb = head.indexOf(u' ');
+        return head.left(verb) + QStringLiteral(" TOP (1)") + head.mid(verb) + QStringLiteral(" WHERE ") + condition;
+    }
+    throw DbError(errors::kRowNotFound, QStringLiteral("Row cannot be located: the rows of this table cannot be told "
+                                                       "apart on %1.").arg(product));
+}
+
+void OdbcSession::beginTransaction()
+{
+    m_connection->check(SQLSetConnectAttrW(m_connection->get(), SQL_ATTR_AUTOCOMMIT,
+                                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+}
+
+void OdbcSession::commitTransaction()
+{
+    m_connection->check(SQLEndTran(SQL_HANDLE_DBC, m_connection->get(), SQL_COMMIT));
+    m_connection->check(SQLSetConnectAttrW(m_connection->get(), SQL_ATTR_AUTOCOMMIT,
+                                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0));
+}
+
+void OdbcSession::rollbackTransaction()
+{
+    m_connection->check(SQLEndTran(SQL_HANDLE_DBC, m_connection->get(), SQL_ROLLBACK));
+    m_connection->check(SQLSetConnectAttrW(m_connection->get(), SQL_ATTR_AUTOCOMMIT,
+                                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0));
+}
+
 }  // namespace platform::db::odbc

@@ -23,6 +23,10 @@ public:
     ResultTable callProcedure(const QString& name, const std::vector<ProcedureParameter>& parameters) override;
     QStringList primaryKey(const QString& table) override;
     QString quoteIdentifier(const QString& name) override;
+    QString oneRowStatement(const QString& head, const QString& table, const QString& condition) override;
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
 
 private:
     QString infoText(SQLUSMALLINT infoType);

@@ -67,6 +67,29 @@ QString RecordingSession::quoteIdentifier(const QString& name)
     return u'"' + name + u'"';
 }
 
+QString RecordingSession::oneRowStatement(const QString& head, const QString&, const QString& condition)
+{
+    if (m_script->dbmsName == u"MySQL")
+        return QStringLiteral("%1 WHERE %2 LIMIT 1").arg(head, condition);
+    const qsizetype verb = head.indexOf(u' ');
+    return head.left(verb) + QStringLiteral(" TOP (1)") + head.mid(verb) + QStringLiteral(" WHERE ") + condition;
+}
+
+void RecordingSession::beginTransaction()
+{
+    m_script->transactionEvents << QStringLiteral("BEGIN");
+}
+
+void RecordingSession::commitTransaction()
+{
+    m_script->transactionEvents << QStringLiteral("COMMIT");
+}
+
+void RecordingSession::rollbackTransaction()
+{
+    m_script->transactionEvents << QStringLiteral("ROLLBACK");
+}
+
 SessionFactory RecordingSession::factory(std::shared_ptr<Script> script)
 {
     return [script](const OpenRequest& request) { return std::make_unique<RecordingSession>(script, request); };

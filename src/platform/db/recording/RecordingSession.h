@@ -23,6 +23,8 @@ struct Script {
     QStringList connectionStrings;
     QStringList statements;
     std::vector<ProcedureCall> procedureCalls;
+    // "BEGIN", "COMMIT" and "ROLLBACK", in the order they came.
+    QStringList transactionEvents;
     // Rows of the table list: TABLE_NAME, TABLE_TYPE.
     std::vector<std::pair<QString, QString>> tables;
     // Answers a statement with rows, or throws DbError to make it fail.
@@ -45,6 +47,10 @@ public:
     ResultTable callProcedure(const QString& name, const std::vector<ProcedureParameter>& parameters) override;
     QStringList primaryKey(const QString& table) override;
     QString quoteIdentifier(const QString& name) override;
+    QString oneRowStatement(const QString& head, const QString& table, const QString& condition) override;
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
 
     // A factory for BackendRegistry / ScopedDriver.
     static SessionFactory factory(std::shared_ptr<Script> script);
