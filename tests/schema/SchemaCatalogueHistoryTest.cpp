@@ -202,14 +202,6 @@ QList<QStringList> lines(const char* text)
     return rows;
 }
 
-QString word(const QStringList& row, const QString& prefix)
-{
-    for (const QString& part : row)
-        if (part.startsWith(prefix))
-            return part.mid(prefix.size());
-    return {};
-}
-
 // What the catalogue says of a column, in the line format above.
 QString describe(const TableDef& table, const ColumnDef& column)
 {
