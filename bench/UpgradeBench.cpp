@@ -80,8 +80,16 @@ public:
     {
         return m_inner->oneRowStatement(head, table, condition);
     }
-    void beginTransaction() override { m_inner->beginTransaction(); }
-    void commitTransaction() override { m_inner->commitTransaction(); }
+    void beginTransaction() override
+    {
+        m_inner->beginTransaction();
+        m_sent.push_back({QStringLiteral("<begin>"), {}, false});
+    }
+    void commitTransaction() override
+    {
+        m_inner->commitTransaction();
+        m_sent.push_back({QStringLiteral("<commit>"), {}, false});
+    }
     void rollbackTransaction() override { m_inner->rollbackTransaction(); }
 
 private:
@@ -125,14 +133,18 @@ QString withValues(const Sent& sent, bool mySql)
     return statement;
 }
 
-// The captured run as a script for the engine's own client.
-QByteArray script(const std::vector<Sent>& sent, bool mySql)
+// The captured run as a script for the engine's own client: in one
+// transaction, or with the transactions the engine itself used.
+QByteArray script(const std::vector<Sent>& sent, bool mySql, bool oneTransaction = true)
 {
     QStringList lines;
-    if (!mySql)
+    if (!mySql && oneTransaction)
         lines << QStringLiteral("BEGIN");
     for (const Sent& one : sent) {
-        if (one.statement == u"<tables>")
+        if (one.statement == u"<begin>" || one.statement == u"<commit>") {
+            if (!oneTransaction)
+                lines << (one.statement == u"<begin>" ? QStringLiteral("BEGIN") : QStringLiteral("COMMIT"));
+        } else if (one.statement == u"<tables>")
             lines << (mySql ? QStringLiteral("select table_name, table_type from information_schema.tables "
                                              "where table_schema = database()")
                             : QStringLiteral("select name, type from sqlite_master"));
@@ -143,7 +155,7 @@ QByteArray script(const std::vector<Sent>& sent, bool mySql)
         else
             lines << db::localfile::translateAccessSql(one.statement).statements;
     }
-    if (!mySql)
+    if (!mySql && oneTransaction)
         lines << QStringLiteral("COMMIT");
     return (lines.join(QStringLiteral(";\n")) + QStringLiteral(";\n")).toUtf8();
 }
@@ -216,6 +228,12 @@ void benchLocalFile(int documents)
     }
     const double baseline = runClient(QStringLiteral("sqlite3"), {client}, script(sent, false));
     report("upgrade \"0\" -> \"1.1.8\", local file", documents, engine, "sqlite3", baseline);
+    // The engine commits each step with its version, so that a run cut off
+    // anywhere resumes cleanly: the same commits through the client.
+    const QString perStep = folder.filePath(QStringLiteral("per-step.mdb"));
+    QFile::copy(base, perStep);
+    const double perStepBaseline = runClient(QStringLiteral("sqlite3"), {perStep}, script(sent, false, false));
+    report("  the same, client committing per step", documents, engine, "sqlite3", perStepBaseline);
 }
 
 // A database of its own on the test server, dropped again at the end.
