@@ -3,6 +3,8 @@
 include(GNUInstallDirs)
 
 set(VELODRIX_PACKAGE_NAME velodrix-dbsetup)
+set(VELODRIX_PACKAGE_MAINTAINER "Velodrix developers <dev@velodrix.nl>"
+  CACHE STRING "Maintainer named in the Debian package")
 set(velodrix_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${VELODRIX_PACKAGE_NAME})
 
 # The programs.
@@ -67,8 +69,6 @@ if(VELODRIX_BUILD_TESTS)
 endif()
 
 # The Debian package (scripts/package.sh): cpack -G DEB in the build folder.
-set(VELODRIX_PACKAGE_MAINTAINER "Velodrix developers <dev@velodrix.nl>"
-  CACHE STRING "Maintainer named in the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${VELODRIX_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR Velodrix)
@@ -81,8 +81,8 @@ arguments it shows its setup window; with a command line of options it
 creates the application schema in a local database file or a SQL Server
 database, records the document folder and registers the Office add-in.
 
-The package holds the default-data database, the type of the application's
-.edf command files and a menu entry for the setup window.")
+The package holds the default-data database, the MIME type of the
+application's command files (*.edf) and a menu entry for the setup window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
