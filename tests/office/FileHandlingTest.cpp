@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -89,18 +90,15 @@ TEST_F(FileHandlingTest, FolderPathsAreMadeFolderByFolder)
 
 TEST_F(FileHandlingTest, SharesAreNeverMadeOnlyTheFoldersBelow)
 {
-    // "//" + the first two parts of the temporary folder name a share; a
-    // share that is not there stays missing and nothing is made below it.
-    const QStringList parts = dir.path().split(u'/', Qt::SkipEmptyParts);
-    ASSERT_GE(parts.size(), 2);
-    const QString shareRoot = u'/' + parts[0] + u'/' + parts[1];
-    if (shareRoot != dir.path())
-        GTEST_SKIP() << "the temporary folder is not two levels deep: " << dir.path().toStdString();
+    // "//server/share/...": the first two parts name a share. Below one that
+    // is there, the missing folders are made one after the other.
     EXPECT_EQ(FileHandling::fncCreateFolderPath(u'/' + dir.path() + QStringLiteral("/a/b/")), 0);
     EXPECT_TRUE(FileHandling::fncFolderExists(at("a/b")));
-    QDir(dir.path()).removeRecursively();
-    EXPECT_EQ(FileHandling::fncCreateFolderPath(u'/' + dir.path() + QStringLiteral("/a/b")), -1);
-    EXPECT_FALSE(QFileInfo::exists(dir.path()));
+    // A share that is not there is not made, and so nothing below it.
+    const QString server = QStringLiteral("/velodrix-no-such-server-") + QString::number(::getpid());
+    EXPECT_EQ(FileHandling::fncCreateFolderPath(u'/' + server + QStringLiteral("/share/a")), -1);
+    EXPECT_FALSE(QFileInfo::exists(server));
+    QDir(server).removeRecursively();
 }
 
 TEST_F(FileHandlingTest, TestsCopiesMovesAndDeletes)
