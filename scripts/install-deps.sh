@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   mariadb-server mariadb-client odbc-mariadb
   xvfb
+  dpkg-dev lintian desktop-file-utils libxml2-utils shared-mime-info man-db
 )
 
 missing=()

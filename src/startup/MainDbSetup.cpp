@@ -1,6 +1,7 @@
 #include "startup/MainDbSetup.h"
 
 #include "data/ConnectionStrings.h"
+#include "data/DefaultDataLocation.h"
 #include "import/ConsoleImport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -142,7 +143,8 @@ Outcome run(const QString& commandLine, StartupRoads& roads)
 
 void fncImportDefaultData(Connection& prmTarget)
 {
-    fncImportDefaultData(prmTarget, QCoreApplication::applicationDirPath());
+    // Beside the program first; an installed program keeps it in its data folder.
+    fncImportDefaultData(prmTarget, DefaultDataLocation::folder(QCoreApplication::applicationDirPath()));
 }
 
 void fncImportDefaultData(Connection& prmTarget, const QString& prmProgramFolder)
