@@ -4,7 +4,7 @@
 
 namespace testsupport {
 
-void createAccessBaseTables(platform::db::Connection& db)
+void createAccessBaseTables(platform::db::Connection& db, bool binder)
 {
     QStringList referenceColumns;
     for (int i = 1; i <= 30; ++i)
@@ -33,7 +33,60 @@ void createAccessBaseTables(platform::db::Connection& db)
         "Description TEXT(255))",
     };
     for (const QString& statement : statements)
-        db.execute(statement);
+        if (binder || !statement.startsWith("CREATE TABLE tblDossierTypes "))
+            db.execute(statement);
+}
+
+QStringList baseSettings()
+{
+    return {"Storage|DocumentPath|/srv/velodrix/documents", "General|Language|NL", "Scan|Profile|O'Brien's scanner"};
+}
+
+void fillAccessBaseRows(platform::db::Connection& db, const BaseRows& rows)
+{
+    bool binder = false;
+    platform::db::Recordset list = db.openSchemaTables();
+    for (; !list.eof(); list.moveNext())
+        binder = binder || list.field("TABLE_NAME").value().toString().compare("tblDossierTypes", Qt::CaseInsensitive) == 0;
+
+    db.execute("BEGIN TRANSACTION");
+    for (const QString& setting : baseSettings()) {
+        const QStringList parts = QString(setting).replace("'", "''").split('|');
+        db.execute("insert into tblSettings (Section, [Key], [Value]) values ('" + parts[0] + "', '" + parts[1] +
+                   "', '" + parts[2] + "')");
+    }
+    if (binder)
+        for (int i = 1; i <= rows.types; ++i)
+            db.execute(QString("insert into tblDossierTypes (DossierType, DossierDescription, UseMemo, TypeId) "
+                               "values ('Type %1', 'Binder type %1', 0, %2)")
+                           .arg(i)
+                           .arg(100 + i));
+    for (int i = 1; i <= 4; ++i)
+        db.execute(QString("insert into tblDossierFields (DossierId, Order, FieldDescription, FieldType, IsExternal, "
+                           "IsIndex, InDescription) values (%1, %2, 'Field %2', 'Text', 0, 1, 0)")
+                       .arg(100 + i % 2 + 1)
+                       .arg(i * 10));
+    db.execute("insert into tblTree (Description, NewEnabled, DeleteEnabled, UpdateEnabled, TopItemId) "
+               "values ('Archive', -1, 0, -1, 0)");
+    for (int i = 1; i <= rows.documents; ++i) {
+        db.execute(QString("insert into tblDocument (ExternalId, InsertedBy, InsertDate, InsertTime, Description, "
+                           "ReadOnly, Type) values ('EXT-%1', 'anna', 20261213, %1, 'Document %1', 0, 'pdf')")
+                       .arg(i));
+        db.execute(QString("insert into tblDossierReference (DossierId, DossierType, Field1, Value1, Value10, "
+                           "Description, UseMemo) values (%1, %2, 'Number', 'N-%1', 'V10-%1', 'Binder %1', 0)")
+                       .arg(i)
+                       .arg(101 + i % 3));
+        db.execute(QString("insert into tblTreeItem (Type, ItemId, ParentId, Description) "
+                           "values ('Dossier', %1, %2, 'Item %1')")
+                       .arg(i)
+                       .arg(i / 10));
+        db.execute(QString("insert into tblDossierRelations (DossierId, Type, DossierDescription, ChildDossierId, "
+                           "ChildType, TreeId) values (%1, 'Type 1', 'Binder %1', %2, 'Type 2', 1)")
+                       .arg(i)
+                       .arg(i + 1));
+        db.execute(QString("insert into tblDossierDbRelation (dbKey) values ('key-%1')").arg(i));
+    }
+    db.execute("COMMIT");
 }
 
 }  // namespace testsupport

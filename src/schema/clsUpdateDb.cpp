@@ -1,0 +1,245 @@
+#include "schema/clsUpdateDb.h"
+
+#include "data/General.h"
+#include "data/modData.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/UserInterface.h"
+#include "schema/SchemaCatalogue.h"
+#include "util/modCreateGuid.h"
+
+#include <variant>
+
+using platform::db::DbError;
+using platform::db::Recordset;
+namespace errors = platform::db::errors;
+
+namespace {
+
+using EarlyStep = long (clsUpdateDb::*)(QString&);
+using LaterStep = long (clsUpdateDb::*)(QString&, bool);
+
+// The version chain: from each stored version the step that leads on, the
+// version it reports, and whether it runs on a database without binders (where
+// it does not, the engine reports the version itself).
+struct ChainRow {
+    const char16_t* stored;
+    std::variant<EarlyStep, LaterStep> step;
+    const char16_t* reports;
+    bool runsWithoutBinders;
+};
+
+const ChainRow kVersionChain[] = {
+    {u"0", &clsUpdateDb::fncUp101, u"1.0.1", false},
+    {u"1.0.1", &clsUpdateDb::fncUpTo102, u"1.0.2", false},
+    {u"1.0.2", &clsUpdateDb::fncUpTo103, u"1.0.3", true},
+    {u"1.0.3", &clsUpdateDb::fncUpTo104, u"1.0.4", false},
+    {u"1.0.4", &clsUpdateDb::fncUpTo105, u"1.0.5", false},
+    {u"1.0.5", &clsUpdateDb::fncUpTo106, u"1.0.6", true},
+    {u"1.0.6", &clsUpdateDb::fncUpTo107, u"1.0.7", true},
+    {u"1.0.7", &clsUpdateDb::fncUpTo108, u"1.0.8", true},
+    {u"1.0.8", &clsUpdateDb::fncUpTo109, u"1.0.9", true},
+    {u"1.0.9", &clsUpdateDb::fncUpTo110, u"1.1.0", true},
+    {u"1.1.0", &clsUpdateDb::fncUpTo111, u"1.1.1", true},
+    {u"1.1.1", &clsUpdateDb::fncUpTo112, u"1.1.2", true},
+    {u"1.1.2", &clsUpdateDb::fncUpTo113, u"1.1.3", true},
+    {u"1.1.3", &clsUpdateDb::fncUpTo114, u"1.1.4", true},
+    {u"1.1.4", &clsUpdateDb::fncUpTo115, u"1.1.5", true},
+    {u"1.1.5", &clsUpdateDb::fncUpTo116, u"1.1.6", true},
+    {u"1.1.6", &clsUpdateDb::fncUpTo117, u"1.1.7", true},
+    {u"1.1.7", &clsUpdateDb::fncUpTo118, u"1.1.8", true},
+};
+
+const ChainRow* findChainRow(const QString& version)
+{
+    for (const ChainRow& row : kVersionChain)
+        if (version == QStringView(row.stored))
+            return &row;
+    return nullptr;
+}
+
+// On a local database file a step and the write of its version form one
+// transaction: a run cut off inside the step leaves the file at the previous
+// version. The server engines commit schema changes at once; there each
+// statement and each version write stands on its own.
+class StepTransaction {
+public:
+    explicit StepTransaction(platform::db::Connection& db) : m_db(db), m_open(General::fncIsAccess(&db))
+    {
+        if (m_open)
+            m_db.execute(QStringLiteral("BEGIN TRANSACTION"));
+    }
+    ~StepTransaction()
+    {
+        if (!m_open)
+            return;
+        try {
+            m_db.execute(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+            // A transaction the engine already ended needs no roll-back.
+        }
+    }
+    StepTransaction(const StepTransaction&) = delete;
+    StepTransaction& operator=(const StepTransaction&) = delete;
+
+    void commit()
+    {
+        if (!m_open)
+            return;
+        m_db.execute(QStringLiteral("COMMIT"));
+        m_open = false;
+    }
+
+private:
+    platform::db::Connection& m_db;
+    bool m_open;
+};
+
+void reportError(const DbError& error, const QString& routine)
+{
+    platform::ui::current().msgBox(error.description() + QStringLiteral(" (") + QString::number(error.number()) +
+                                       u')',
+                                   platform::ui::style::kCritical, QStringLiteral("Error in ") + routine);
+}
+
+}  // namespace
+
+clsUpdateDb::clsUpdateDb() : mSettings(std::make_unique<clsSettings>()) {}
+
+clsUpdateDb::~clsUpdateDb() = default;
+
+void clsUpdateDb::setDbConnection(platform::db::Connection* vNewValue)
+{
+    mDbConnection = vNewValue;
+    mSettings->setDbConnection(vNewValue);
+}
+
+long clsUpdateDb::fncUpdateDb()
+{
+    long result = 0;
+    // Report and stop: whatever reaches this handler ends the run; the
+    // versions written before stay written.
+    try {
+        bool binder = true;
+        fncIsVelodrixDb(binder);
+
+        QString value;
+        if (!mSettings->GetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"), value, true))
+            value = QStringLiteral("0");
+
+        while (!value.isEmpty()) {
+            const ChainRow* row = findChainRow(value.toLower());
+            if (!row) {
+                value.clear();
+                break;
+            }
+            StepTransaction transaction(*mDbConnection);
+            QString newVersion;
+            if (!binder && !row->runsWithoutBinders) {
+                newVersion = QString::fromUtf16(row->reports);
+            } else if (const auto* early = std::get_if<EarlyStep>(&row->step)) {
+                result = (this->**early)(newVersion);
+            } else {
+                result = (this->*std::get<LaterStep>(row->step))(newVersion, binder);
+            }
+            if (!newVersion.isEmpty()) {
+                writeVersion(newVersion);
+                transaction.commit();
+                value = newVersion;
+                if (m_versionWritten)
+                    m_versionWritten(value);
+            }
+        }
+    } catch (const DbError& error) {
+        reportError(error, QStringLiteral("fncUpdateDb"));
+    }
+    return result;
+}
+
+void clsUpdateDb::writeVersion(const QString& version)
+{
+    if (!mSettings->SetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"), version))
+        throw DbError(errors::kProviderFailure,
+                      QStringLiteral("The schema version %1 could not be recorded.").arg(version));
+}
+
+void clsUpdateDb::fncIsVelodrixDb(bool& prmIsVelodrixDb)
+{
+    // Never fails: a table list that cannot be read counts as a binder database.
+    try {
+        Recordset list = mDbConnection->openSchemaTables();
+        bool found = false;
+        for (; !found && !list.eof(); list.moveNext())
+            found = list.field(QStringLiteral("TABLE_NAME")).value().toString().trimmed().toLower() ==
+                    u"tbldossiertypes";
+        list.close();
+        prmIsVelodrixDb = found;
+    } catch (const std::exception&) {
+        prmIsVelodrixDb = true;
+    }
+}
+
+void clsUpdateDb::CopyData(const QString& prmTable, const QString& prmFromColumn, const QString& prmToColumn)
+{
+    Recordset rows =
+        modData::fncOpenRecordset(QStringLiteral("select * from ") + prmTable, modData::kCommandText, mDbConnection);
+    // Report and end; a column that is not there (3265) ends it without a word.
+    try {
+        if (!rows.eof()) {
+            for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+                rows.field(prmToColumn).setValue(rows.field(prmFromColumn).value());
+                rows.update();
+            }
+            rows.close();
+        }
+    } catch (const DbError& error) {
+        if (rows.isOpen())
+            rows.close();
+        if (error.number() != errors::kItemNotFound)
+            reportError(error, QStringLiteral("CopyData"));
+    }
+}
+
+void clsUpdateDb::executeIgnoringFailure(const QString& statement)
+{
+    try {
+        mDbConnection->execute(statement);
+    } catch (const DbError&) {
+        // Ignore and continue: an existing table or column, a missing one, or
+        // another engine's syntax.
+    }
+}
+
+void clsUpdateDb::executeEachIgnoringFailure(const QStringList& statements)
+{
+    for (const QString& statement : statements)
+        executeIgnoringFailure(statement);
+}
+
+schema::Dialect clsUpdateDb::dialect()
+{
+    try {
+        if (General::fncIsAccess(mDbConnection))
+            return schema::Dialect::Access;
+    } catch (const DbError&) {
+        // A connection that cannot name its engine is taken for SQL Server.
+    }
+    return modData::fncIsMySql(mDbConnection) ? schema::Dialect::MySql : schema::Dialect::SqlServer;
+}
+
+void clsUpdateDb::fillGuids(const QString& query, const QString& column)
+{
+    Recordset rows = modData::fncOpenRecordset(query, modData::kCommandText, mDbConnection);
+    if (!rows.isOpen())
+        return;
+    for (; !rows.eof(); rows.moveNext()) {
+        // A row whose update fails keeps what it had; the fill goes on.
+        try {
+            QString guid;
+            modCreateGuid::fncCreateGuid(guid);
+            rows.field(column).setValue(guid);
+            rows.update();
+        } catch (const DbError&) {
+        }
+    }
+    rows.close();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "settings/clsSettings.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace schema {
+enum class Dialect;
+}
+class BusyWindow;
+
+// Brings an application database from the schema version it records to the
+// newest one, one step at a time (the version chain in clsUpdateDb.cpp).
+//
+// Failure styles:
+// - fncUpdateDb reports and stops: an error that reaches it ("Error in
+//   fncUpdateDb") ends the run; versions written before stay written.
+// - fncUp101 has no handler of its own: its errors end the run.
+// - fncUpTo102 .. fncUpTo118 ignore and continue: a failing statement is
+//   skipped without a word; each step always reports its version.
+// - CopyData reports and ends ("Error in CopyData"), except a missing column.
+//
+// On a local database file each step and the write of its version form one
+// transaction, so a run cut off inside a step leaves the previous version and
+// the next run redoes that step from its start.
+class clsUpdateDb {
+public:
+    clsUpdateDb();
+    ~clsUpdateDb();
+    clsUpdateDb(const clsUpdateDb&) = delete;
+    clsUpdateDb& operator=(const clsUpdateDb&) = delete;
+
+    // The connection to upgrade (the caller keeps it open); also binds the settings store.
+    void setDbConnection(platform::db::Connection* vNewValue);
+
+    long fncUpdateDb();
+
+    // Called after each step's version is durably written, with that version.
+    // A caller may follow the progress with it; what it throws ends the run.
+    void setVersionWritten(std::function<void(const QString&)> observer) { m_versionWritten = std::move(observer); }
+
+    long fncUp101(QString& prmNewVersion);
+    long fncUpTo102(QString& prmNewVersion);
+    long fncUpTo103(QString& prmNewVersion);
+    long fncUpTo104(QString& prmNewVersion);
+    long fncUpTo105(QString& prmNewVersion);
+    long fncUpTo106(QString& prmNewVersion, bool prmIsVelodrixDb);
+    long fncUpTo107(QString& prmNewVersion, bool prmIsVelodrixDb);
+    long fncUpTo108(QString& prmNewVersion, bool prmIsVelodrixDb);
+    long fncUpTo109(QString& prmNewVersion, bool prmIsVelodrixDb);
+    long fncUpTo110(QString& prmNewVersion, bool prmIsVelodrixDb);
+    long fncUpTo111(QString& prmNewVersion, bool prmIsVelodrixDb);
+    long fncUpTo112(QString& prmNewVersion, bool prmIsVelodrixDb);
+    long fncUpTo113(QString& prmNewVersion, bool prmIsVelodrixDb);
+    long fncUpTo114(QString& prmNewVersion, bool prmIsVelodrixDb);
+    long fncUpTo115(QString& prmNewVersion, bool prmIsVelodrixDb);
+    long fncUpTo116(QString& prmNewVersion, bool prmIsVelodrixDb);
+    long fncUpTo117(QString& prmNewVersion, bool prmIsVelodrixDb);
+    long fncUpTo118(QString& prmNewVersion, bool prmIsVelodrixDb);
+
+private:
+    void fncIsVelodrixDb(bool& prmIsVelodrixDb);
+    void CopyData(const QString& prmTable, const QString& prmFromColumn, const QString& prmToColumn);
+
+    // Ignore and continue: the statement's failure is skipped without a word.
+    void executeIgnoringFailure(const QString& statement);
+    void executeEachIgnoringFailure(const QStringList& statements);
+    // The engine this connection speaks, asked once per step.
+    schema::Dialect dialect();
+    // Gives every row a new GUID in `column` (rows whose update fails keep theirs).
+    void fillGuids(const QString& query, const QString& column);
+    void insertSeedRows(const QString& version);
+    void writeVersion(const QString& version);
+
+    platform::db::Connection* mDbConnection = nullptr;
+    std::unique_ptr<clsSettings> mSettings;
+    std::function<void(const QString&)> m_versionWritten;
+};
