@@ -1,12 +1,15 @@
 #include "startup/MainDbSetup.h"
 
 #include "data/ConnectionStrings.h"
+#include "import/ConsoleImport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/UserInterface.h"
 #include "schema/modDataBase.h"
 #include "settings/clsSettings.h"
 #include "startup/CommandLine.h"
+
+#include <QCoreApplication>
 
 #include <stdexcept>
 
@@ -16,6 +19,9 @@ namespace ui = platform::ui;
 
 namespace MainDbSetup {
 namespace {
+
+// Yes and No with the question icon.
+constexpr int kAskImportStyle = ui::style::kYesNo | ui::style::kQuestion;
 
 // Report and stop: every failure of the start ends it with a message.
 class StartStopped : public std::runtime_error {
@@ -64,6 +70,11 @@ void createUnattended(const StartOptions& options)
 
     if (!settings.SetSetting(QStringLiteral("Storage"), QStringLiteral("DocumentPath"), options.savePath))
         throw StartStopped(QStringLiteral("De documentmap kon niet worden opgeslagen in de database."), kExitFailed);
+
+    if (options.provider.toLower() == u"sql" &&
+        ui::current().msgBox(QStringLiteral("Wilt u default data importeren?"), kAskImportStyle,
+                             QStringLiteral("Bevestigen import default data")) == ui::answer::kYes)
+        fncImportDefaultData(connection);
 }
 
 void registerAddin(const StartOptions& options, StartupRoads& roads)
@@ -106,6 +117,28 @@ Outcome run(const QString& commandLine, StartupRoads& roads)
 }
 
 }  // namespace
+
+void fncImportDefaultData(Connection& prmTarget)
+{
+    // Report and stop: every failure ends the import with a message; the start goes on.
+    try {
+        const ConnectionStrings::OpenArguments arguments =
+            ConnectionStrings::defaultDataSource(QCoreApplication::applicationDirPath());
+        Connection source;
+        source.open(arguments.connectionString, arguments.user, arguments.password);
+        if (source.state() == Connection::kStateOpen) {
+            fncRunImport(source, prmTarget);
+            source.close();
+        }
+    } catch (const DbError& error) {
+        if (error.number() == platform::db::errors::kProviderFailure)
+            ui::current().msgBox(QStringLiteral("De opgegeven database bestaat niet of is niet toegankelijk."),
+                                 ui::style::kOkOnly);
+        else
+            ui::current().msgBox(error.description() + QStringLiteral(" (") + QString::number(error.number()) + u')',
+                                 ui::style::kExclamation, QStringLiteral("Error in fncImport"));
+    }
+}
 
 Outcome Main(const QString& commandLine, StartupRoads& roads)
 {
