@@ -1,0 +1,35 @@
+#include "admin/EngineRun.h"
+
+#include "admin/AdminUserInterface.h"
+#include "admin/ProgressDisplay.h"
+#include "schema/clsUpdateDb.h"
+
+namespace admin {
+
+UpgradeOutcome runUpgradeEngine(platform::db::Connection& db, const std::vector<PlannedStep>& plan, Context& context)
+{
+    UpgradeOutcome outcome;
+    ProgressDisplay progress(context.streams, double(plan.size()));
+    AdminUserInterface ui(context.streams.err);
+    ui.setStatusListener([&](const QString& line) { progress.update(outcome.versionsWritten.size(), line); });
+    const platform::ui::ScopedUserInterface installed(ui);
+
+    clsUpdateDb engine;
+    engine.setDbConnection(&db);
+    engine.setVersionWritten([&](const QString& version) {
+        outcome.versionsWritten << version;
+        const qsizetype done = outcome.versionsWritten.size();
+        const bool onlyVersion = done <= qsizetype(plan.size()) && plan[done - 1].recordsVersionOnly;
+        progress.stepLine(double(done), QStringLiteral("step %1/%2: version %3%4")
+                                            .arg(done)
+                                            .arg(plan.size())
+                                            .arg(version, onlyVersion ? QStringLiteral(" (version only)") : QString()));
+    });
+    progress.update(0, QStringLiteral("starting"));
+    engine.fncUpdateDb();
+    progress.finish();
+    outcome.errors = ui.messages();
+    return outcome;
+}
+
+}  // namespace admin
