@@ -18,7 +18,7 @@ QList<Positional> DatabaseCommand::positionals() const
     return {{QStringLiteral("DB"), QStringLiteral("The local database file (or name the database with --odbc or --dsn).")}};
 }
 
-QString DatabaseCommand::checkArguments(const QStringList& arguments) const
+QString DatabaseCommand::checkArguments(const QCommandLineParser&, const QStringList& arguments) const
 {
     if (!arguments.isEmpty())
         return QStringLiteral("unexpected argument '%1'").arg(arguments.front());
@@ -34,7 +34,7 @@ int DatabaseCommand::execute(const QCommandLineParser& parser, Context& context)
     const auto named = DatabaseName::fromArguments(parser, path);
     if (const QString* error = std::get_if<QString>(&named))
         return usageError(context, *error);
-    if (const QString error = checkArguments(arguments); !error.isEmpty())
+    if (const QString error = checkArguments(parser, arguments); !error.isEmpty())
         return usageError(context, error);
     const DatabaseName& name = std::get<DatabaseName>(named);
 

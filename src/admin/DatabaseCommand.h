@@ -26,9 +26,9 @@ protected:
     // The positional arguments after the database (with --odbc/--dsn: all of them).
     virtual int executeWithDatabase(const QCommandLineParser& parser, const QStringList& arguments,
                                     const DatabaseName& name, platform::db::Connection& db, Context& context) = 0;
-    // Checks the arguments after the database before anything is opened;
-    // returns the usage error, or an empty text.
-    virtual QString checkArguments(const QStringList& arguments) const;
+    // Checks the options and the arguments after the database before
+    // anything is opened; returns the usage error, or an empty text.
+    virtual QString checkArguments(const QCommandLineParser& parser, const QStringList& arguments) const;
     // Options of the command besides the database options.
     virtual QList<QCommandLineOption> commandOptions() const { return {}; }
 };

@@ -62,9 +62,10 @@ QString ImportCommand::details() const
 {
     return QStringLiteral(
         "Copies the sixteen tables of the application, row by row, and prints one\n"
-        "result line per table. A target without the application schema gets it\n"
-        "first (schema version 1.0.8; upgrade it afterwards). Rows the target already\n"
-        "holds are copied again unless --skip-existing is given.\n"
+        "result line per table. A server database without the application schema\n"
+        "gets it first (schema version 1.0.8; upgrade it afterwards); a local file\n"
+        "must hold it (see 'velodrix-db create'). Rows the target already holds are\n"
+        "copied again unless --skip-existing is given.\n"
         "\n"
         "Name the source with --from PATH, --from-odbc or --from-dsn, and the target\n"
         "with --to PATH, --to-odbc or --to-dsn.");
@@ -115,6 +116,10 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
         to.open(targetDb);
 
         const DatabaseFacts targetFacts = readFacts(targetDb);
+        if (!targetFacts.hasSettingsTable && to.isLocalFile())
+            return failure(context, QStringLiteral("%1 holds no application schema; make a new database file with "
+                                                   "'velodrix-db create'")
+                                        .arg(to.display()));
         if (!targetFacts.hasSettingsTable) {
             context.streams.err << "Creating the application schema in " << to.display() << '\n';
             context.streams.err.flush();

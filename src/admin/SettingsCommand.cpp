@@ -4,9 +4,14 @@
 #include "admin/DatabaseFacts.h"
 #include "admin/ExitCode.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Session.h"
 #include "settings/clsSettings.h"
 
 #include <QJsonArray>
+
+#include <algorithm>
+#include <array>
+#include <map>
 
 namespace admin {
 namespace {
@@ -27,7 +32,8 @@ QString SettingsCommand::description() const
 QString SettingsCommand::details() const
 {
     return QStringLiteral(
-        "Without an action the settings are listed, one \"SECTION/KEY = VALUE\" a line.\n"
+        "Without an action every setting is listed, sorted, one \"SECTION/KEY = VALUE\"\n"
+        "a line.\n"
         "'get' prints the value alone (exit status 1 when there is no such setting);\n"
         "'set' writes a value, adding the setting when it is missing. Examples of\n"
         "settings: Build DbVersion, Storage DocumentPath.");
@@ -41,7 +47,7 @@ QList<Positional> SettingsCommand::positionals() const
                              {QStringLiteral("set SECTION KEY VALUE"), QStringLiteral("Write one setting.")}};
 }
 
-QString SettingsCommand::checkArguments(const QStringList& arguments) const
+QString SettingsCommand::checkArguments(const QCommandLineParser&, const QStringList& arguments) const
 {
     if (arguments.isEmpty())
         return {};
@@ -98,26 +104,34 @@ int SettingsCommand::executeWithDatabase(const QCommandLineParser& parser, const
         return exitcode::kSuccess;
     }
 
-    // list: every row, through the store's pattern reads ("%" matches all).
-    QJsonArray rows;
-    QString value;
-    QString section;
-    QString key;
-    for (bool found = settings.GetSettingLike(QStringLiteral("%"), QStringLiteral("%"), value, &section, &key); found;
-         found = settings.GetNextSettingLike(value, &section, &key)) {
-        section = section.trimmed();
-        key = key.trimmed();
-        value = value.trimmed();
-        if (json)
-            rows.append(QJsonObject{{QStringLiteral("section"), section},
-                                    {QStringLiteral("key"), key},
-                                    {QStringLiteral("value"), value}});
-        else
-            out << section << '/' << key << " = " << value << '\n';
-    }
+    // list: a plain read of the table. The store's pattern reads stop at a
+    // row whose value is NULL (the default data holds one), so the list does
+    // not go through them.
     settings.CloseSettings();
+    const platform::db::ResultTable table = db.session()->run(QStringLiteral("select * from tblSettings"));
+    std::map<QString, int> column;
+    for (int c = 0; c < int(table.columns.size()); ++c)
+        column[table.columns[c].name.toLower()] = c;
+    const int keyColumn = column.count(QStringLiteral("skey")) ? column[QStringLiteral("skey")] : column[QStringLiteral("key")];
+    std::vector<std::array<QVariant, 3>> rows;
+    for (const auto& row : table.rows)
+        rows.push_back({row[column[QStringLiteral("section")]], row[keyColumn], row[column[QStringLiteral("value")]]});
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return std::pair(a[0].toString(), a[1].toString()) < std::pair(b[0].toString(), b[1].toString());
+    });
+    QJsonArray listed;
+    for (const auto& [section, key, value] : rows) {
+        if (json)
+            listed.append(QJsonObject{{QStringLiteral("section"), section.toString().trimmed()},
+                                      {QStringLiteral("key"), key.toString().trimmed()},
+                                      {QStringLiteral("value"), value.isValid() ? QJsonValue(value.toString().trimmed())
+                                                                                : QJsonValue()}});
+        else
+            out << section.toString().trimmed() << '/' << key.toString().trimmed() << " = "
+                << value.toString().trimmed() << '\n';
+    }
     if (json)
-        writeJson(context, QJsonObject{{QStringLiteral("database"), name.display()}, {QStringLiteral("settings"), rows}});
+        writeJson(context, QJsonObject{{QStringLiteral("database"), name.display()}, {QStringLiteral("settings"), listed}});
     out.flush();
     return exitcode::kSuccess;
 }

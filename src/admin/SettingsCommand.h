@@ -19,7 +19,7 @@ public:
 
 protected:
     QList<QCommandLineOption> commandOptions() const override { return {jsonOption()}; }
-    QString checkArguments(const QStringList& arguments) const override;
+    QString checkArguments(const QCommandLineParser& parser, const QStringList& arguments) const override;
     int executeWithDatabase(const QCommandLineParser& parser, const QStringList& arguments, const DatabaseName& name,
                             platform::db::Connection& db, Context& context) override;
 };

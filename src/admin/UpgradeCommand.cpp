@@ -66,6 +66,19 @@ QString UpgradeCommand::backupPath(const QString& path, const QString& version)
     return candidate;
 }
 
+QString UpgradeCommand::checkArguments(const QCommandLineParser& parser, const QStringList& arguments) const
+{
+    if (parser.isSet(QStringLiteral("wait"))) {
+        bool ok = false;
+        const int seconds = parser.value(QStringLiteral("wait")).toInt(&ok);
+        if (!ok || seconds < 0 || seconds > 86400 || parser.values(QStringLiteral("wait")).size() > 1)
+            return QStringLiteral("--wait takes one number of seconds (0 to 86400)");
+    }
+    if (parser.isSet(QStringLiteral("dry-run")) && parser.isSet(QStringLiteral("no-backup")))
+        return QStringLiteral("--no-backup has no meaning with --dry-run");
+    return DatabaseCommand::checkArguments(parser, arguments);
+}
+
 int UpgradeCommand::dryRun(const QCommandLineParser& parser, const DatabaseName& name, platform::db::Connection& db,
                            Context& context) const
 {
@@ -103,15 +116,8 @@ int UpgradeCommand::dryRun(const QCommandLineParser& parser, const DatabaseName&
 int UpgradeCommand::executeWithDatabase(const QCommandLineParser& parser, const QStringList&, const DatabaseName& name,
                                         platform::db::Connection& db, Context& context)
 {
-    int waitSeconds = kDefaultWaitSeconds;
-    if (parser.isSet(QStringLiteral("wait"))) {
-        bool ok = false;
-        waitSeconds = parser.value(QStringLiteral("wait")).toInt(&ok);
-        if (!ok || waitSeconds < 0 || waitSeconds > 86400)
-            return usageError(context, QStringLiteral("--wait takes a number of seconds (0 to 86400)"));
-    }
-    if (parser.isSet(QStringLiteral("dry-run")) && parser.isSet(QStringLiteral("no-backup")))
-        return usageError(context, QStringLiteral("--no-backup has no meaning with --dry-run"));
+    const int waitSeconds = parser.isSet(QStringLiteral("wait")) ? parser.value(QStringLiteral("wait")).toInt()
+                                                                  : kDefaultWaitSeconds;
 
     const DatabaseFacts facts = readFacts(db);
     if (!facts.hasSettingsTable)

@@ -168,12 +168,19 @@ TEST_P(AdminCommands, SettingsGetSetAndListThroughTheStore)
     EXPECT_EQ(missing.err.count('\n'), 1);
 }
 
+// A new server database gets the schema and every row; a local file made by
+// create holds the default rows already, and --skip-existing adds none.
 TEST_P(AdminCommands, ImportOfTheDefaultDataIntoANewDatabaseCopiesEveryRow)
 {
     AdminDatabase target(GetParam(), AdminDatabase::Start::Empty);
+    if (!onMySql()) {
+        QFile::remove(target.path());
+        ASSERT_EQ(runAdmin({"create", target.path()}).status, 0);
+        target.reopen();
+    }
     const auto import = runAdmin(QStringList{"import", "--from", VELODRIX_DEFAULT_DATA} +
                                  (onMySql() ? QStringList{"--to-odbc", target.arguments()[1]}
-                                            : QStringList{"--to", target.path()}));
+                                            : QStringList{"--to", target.path(), "--skip-existing"}));
     ASSERT_EQ(import.status, 0) << import.err.toStdString();
     EXPECT_EQ(import.out.count('\n'), 16) << import.out.toStdString();
 

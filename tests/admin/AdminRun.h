@@ -39,6 +39,8 @@ public:
     const QString& path() const { return m_database->path(); }
     // An open connection with the password, for the test's own checks.
     platform::db::Connection& connection() { return m_connection; }
+    // Opens the test's connection again (after the file was replaced).
+    void reopen() { m_connection.open(m_database->connectionString()); }
     long long count(const QString& table);
     const QString& odbcPassword() const { return m_password; }
 
