@@ -20,17 +20,17 @@ struct Item {
 };
 
 const Item kDatabaseForms[] = {
-    {"PATH", "a local database file (an SQLite file; its name may end in .mdb)"},
-    {"--odbc STRING", "an ODBC connection string, such as\n'Driver={MariaDB Unicode};Server=dbhost;Database=velodrix;Uid=admin'"},
-    {"--dsn NAME", "an ODBC data source of the machine's or the user's ODBC configuration"},
+    {"PATH", "a local database file (SQLite; the name may end in .mdb)"},
+    {"--odbc STRING", "an ODBC connection string, such as\n'Driver={MariaDB Unicode};Server=dbhost;Database=velodrix'"},
+    {"--dsn NAME", "an ODBC data source (odbc.ini)"},
 };
 
 const Item kEnvironment[] = {
     {"VELODRIX_ODBC_PASSWORD", "password for --odbc and --dsn databases"},
-    {"VELODRIX_ODBC_USER", "user for --odbc and --dsn databases, unless the connection string names one"},
+    {"VELODRIX_ODBC_USER", "user for --odbc and --dsn (or Uid in the string)"},
     {"VELODRIX_DB_PASSWORD",
-     "password of local database files; else Database/Password in\n~/.config/Velodrix/VelodrixDbSetup.ini, else the "
-     "application's own"},
+     "password of local database files; else Database/Password in\n~/.config/Velodrix/VelodrixDbSetup.ini; else "
+     "the\napplication's own"},
 };
 
 const Item kExitStatus[] = {
@@ -95,8 +95,14 @@ QString programHelp(const CommandRegistry& registry)
         text += QStringLiteral("  ") + command->name().leftJustified(10) + command->description() + u'\n';
     text += QStringLiteral("  ") + QStringLiteral("help").leftJustified(10) + QStringLiteral("Show the help of a command.\n");
     text += QStringLiteral("\nA database is named the same way by every command:\n") + itemList(kDatabaseForms, 14);
-    text += QStringLiteral("\nPasswords never go on the command line; they come from:\n") + itemList(kEnvironment, 22);
+    text += QStringLiteral("\nPasswords never go on the command line; they come from:\n") + itemList(kEnvironment, 23);
     text += QStringLiteral("\nExit status:\n") + itemList(kExitStatus, 1);
+    text += QStringLiteral("\nExamples:\n"
+                           "  velodrix-db status /srv/velodrix/Velodrix.mdb\n"
+                           "  velodrix-db upgrade --dry-run /srv/velodrix/Velodrix.mdb\n"
+                           "  VELODRIX_ODBC_PASSWORD=... velodrix-db upgrade \\\n"
+                           "      --odbc 'Driver={MariaDB Unicode};Server=dbhost;Database=velodrix'\n"
+                           "  velodrix-db create /srv/velodrix/New.mdb\n");
     text += QStringLiteral("\nRun 'velodrix-db COMMAND --help' for a command's arguments and options.\n");
     return text;
 }

@@ -14,6 +14,17 @@ QCommandLineOption jsonOption()
     return QCommandLineOption(QStringLiteral("json"), QStringLiteral("Write the result as JSON on standard output."));
 }
 
+QStringList wrapped(const QString& text, int width)
+{
+    QStringList lines{QString()};
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!lines.back().isEmpty() && lines.back().size() + 1 + word.size() > width)
+            lines << QString();
+        lines.back() += (lines.back().isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    return lines;
+}
+
 QString oneLine(const QString& text)
 {
     return text.simplified();
@@ -49,8 +60,12 @@ QString Command::helpText() const
         for (const Row& row : rows)
             width = std::max(width, row.left.size());
         QString block = u'\n' + title + QStringLiteral(":\n");
-        for (const Row& row : rows)
-            block += QStringLiteral("  ") + row.left.leftJustified(width + 2) + row.right + u'\n';
+        for (const Row& row : rows) {
+            const QStringList lines = wrapped(row.right, kHelpWidth - int(width) - 4);
+            block += QStringLiteral("  ") + row.left.leftJustified(width + 2) + lines.front() + u'\n';
+            for (const QString& line : lines.mid(1))
+                block += QString(width + 4, u' ') + line + u'\n';
+        }
         return block;
     };
 

@@ -59,6 +59,11 @@ protected:
 QCommandLineOption helpOption();
 QCommandLineOption jsonOption();
 
+// The width help texts are written for.
+inline constexpr int kHelpWidth = 79;
+// `text` broken into lines of at most `width` characters (at blanks).
+QStringList wrapped(const QString& text, int width);
+
 // A message fit for one line: line breaks of driver messages become blanks.
 QString oneLine(const QString& text);
 

@@ -15,6 +15,11 @@ QString optionName(const QString& role, const QString& name)
     return role.isEmpty() ? name : role + u'-' + name;
 }
 
+QString capitalised(const QString& text)
+{
+    return text.left(1).toUpper() + text.mid(1);
+}
+
 // Keys under which a connection string may carry a password.
 bool isPasswordKey(const QString& key)
 {
@@ -81,17 +86,16 @@ void DatabaseName::open(platform::db::Connection& connection) const
     }
 }
 
-QList<QCommandLineOption> DatabaseName::options(const QString& role)
+QList<QCommandLineOption> DatabaseName::options(const QString& role, const QString& which)
 {
-    const QString which = role.isEmpty() ? QStringLiteral("the database") : QStringLiteral("the %1 database").arg(role);
     return {
         QCommandLineOption(optionName(role, QStringLiteral("odbc")),
-                           QStringLiteral("Use an ODBC connection string as %1 (no password in it: set "
-                                          "VELODRIX_ODBC_PASSWORD).")
-                               .arg(which),
+                           QStringLiteral("%1: the database this ODBC connection string names (with no "
+                                          "password in it: set VELODRIX_ODBC_PASSWORD).")
+                               .arg(capitalised(which)),
                            QStringLiteral("STRING")),
         QCommandLineOption(optionName(role, QStringLiteral("dsn")),
-                           QStringLiteral("Use an ODBC data source as %1.").arg(which), QStringLiteral("NAME")),
+                           QStringLiteral("%1: this ODBC data source.").arg(capitalised(which)), QStringLiteral("NAME")),
     };
 }
 

@@ -44,7 +44,7 @@ public:
 
     // The options that name a database; `role` prefixes them ("from" gives
     // --from-odbc and --from-dsn) and is empty for a command's one database.
-    static QList<QCommandLineOption> options(const QString& role = {});
+    static QList<QCommandLineOption> options(const QString& role = {}, const QString& noun = QStringLiteral("the database"));
 
     // The database named by the path (`path` may be empty) or the options;
     // the text is the usage error when none or more than one is given, or a

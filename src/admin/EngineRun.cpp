@@ -20,10 +20,11 @@ UpgradeOutcome runUpgradeEngine(platform::db::Connection& db, const std::vector<
         outcome.versionsWritten << version;
         const qsizetype done = outcome.versionsWritten.size();
         const bool onlyVersion = done <= qsizetype(plan.size()) && plan[done - 1].recordsVersionOnly;
-        progress.stepLine(double(done), QStringLiteral("step %1/%2: version %3%4")
+        const QString from = done <= qsizetype(plan.size()) ? plan[done - 1].from : QStringLiteral("?");
+        progress.stepLine(double(done), QStringLiteral("step %1/%2 done: %3 -> %4%5")
                                             .arg(done)
                                             .arg(plan.size())
-                                            .arg(version, onlyVersion ? QStringLiteral(" (version only)") : QString()));
+                                            .arg(from, version, onlyVersion ? QStringLiteral(" (version only)") : QString()));
     });
     progress.update(0, QStringLiteral("starting"));
     engine.fncUpdateDb();

@@ -55,7 +55,7 @@ private:
 
 QString ImportCommand::description() const
 {
-    return QStringLiteral("Copy the rows of the application's tables from one database into another.");
+    return QStringLiteral("Copy the application's tables from one database into another.");
 }
 
 QString ImportCommand::details() const
@@ -74,13 +74,13 @@ QString ImportCommand::details() const
 QList<QCommandLineOption> ImportCommand::options() const
 {
     return QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("from"),
-                                                        QStringLiteral("The source: a local database file."),
+                                                        QStringLiteral("The source: this local database file."),
                                                         QStringLiteral("PATH"))} +
-           DatabaseName::options(QStringLiteral("from")) +
+           DatabaseName::options(QStringLiteral("from"), QStringLiteral("the source")) +
            QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("to"),
-                                                        QStringLiteral("The target: a local database file."),
+                                                        QStringLiteral("The target: this local database file."),
                                                         QStringLiteral("PATH"))} +
-           DatabaseName::options(QStringLiteral("to")) +
+           DatabaseName::options(QStringLiteral("to"), QStringLiteral("the target")) +
            QList<QCommandLineOption>{
                QCommandLineOption(QStringLiteral("skip-existing"),
                                   QStringLiteral("Leave out rows whose key columns the target already holds.")),

@@ -32,11 +32,12 @@ QString SettingsCommand::description() const
 QString SettingsCommand::details() const
 {
     return QStringLiteral(
-        "Without an action every setting is listed, sorted, one \"SECTION/KEY = VALUE\"\n"
-        "a line.\n"
-        "'get' prints the value alone (exit status 1 when there is no such setting);\n"
-        "'set' writes a value, adding the setting when it is missing. Examples of\n"
-        "settings: Build DbVersion, Storage DocumentPath.");
+        "Without an action every setting is listed, sorted, one line\n"
+        "\"SECTION/KEY = VALUE\" each. 'get' prints the value alone (exit status 1\n"
+        "when there is no such setting); 'set' writes a value, adding the setting\n"
+        "when it is missing. Settings the application reads: Build DbVersion (the\n"
+        "schema version; leave it to 'upgrade'), Storage DocumentPath (the folder of\n"
+        "the documents), DossierSettings ImportDocumentsPath.");
 }
 
 QList<Positional> SettingsCommand::positionals() const

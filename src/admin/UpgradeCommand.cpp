@@ -158,8 +158,6 @@ int UpgradeCommand::executeWithDatabase(const QCommandLineParser& parser, const 
     if (name.isLocalFile() && !parser.isSet(QStringLiteral("no-backup"))) {
         backup = backupPath(name.text(), version);
         platform::db::localfile::backupDatabaseFile(name.text(), backup);
-        context.streams.err << "Backup of version " << version << ": " << backup << '\n';
-        context.streams.err.flush();
     }
 
     const UpgradeOutcome outcome = runUpgradeEngine(db, plan, context);
