@@ -29,7 +29,7 @@ const Item kEnvironment[] = {
     {"VELODRIX_ODBC_PASSWORD", "password for --odbc and --dsn databases"},
     {"VELODRIX_ODBC_USER", "user for --odbc and --dsn (or Uid in the string)"},
     {"VELODRIX_DB_PASSWORD",
-     "password of local database files; else Database/Password in\n~/.config/Velodrix/VelodrixDbSetup.ini; else "
+     "password of local database files; else Database/Password\nin ~/.config/Velodrix/VelodrixDbSetup.ini; else "
      "the\napplication's own"},
 };
 

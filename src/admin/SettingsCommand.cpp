@@ -45,7 +45,7 @@ QList<Positional> SettingsCommand::positionals() const
     return DatabaseCommand::positionals() +
            QList<Positional>{{QStringLiteral("list"), QStringLiteral("Show every setting (the default).")},
                              {QStringLiteral("get SECTION KEY"), QStringLiteral("Print one setting's value.")},
-                             {QStringLiteral("set SECTION KEY VALUE"), QStringLiteral("Write one setting.")}};
+                             {QStringLiteral("set SECTION KEY VAL"), QStringLiteral("Write the value VAL to one setting.")}};
 }
 
 QString SettingsCommand::checkArguments(const QCommandLineParser&, const QStringList& arguments) const

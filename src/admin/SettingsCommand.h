@@ -12,7 +12,7 @@ public:
     QString description() const override;
     QString synopsis() const override
     {
-        return QStringLiteral("[options] DB [list | get SECTION KEY | set SECTION KEY VALUE]");
+        return QStringLiteral("[options] DB [list | get SECTION KEY | set SECTION KEY VAL]");
     }
     QString details() const override;
     QList<Positional> positionals() const override;
