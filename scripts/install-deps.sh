@@ -10,6 +10,7 @@ packages=(
   unixodbc-dev unixodbc
   libgtest-dev libbenchmark-dev
   mariadb-server mariadb-client odbc-mariadb
+  xvfb
 )
 
 missing=()

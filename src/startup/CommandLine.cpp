@@ -4,6 +4,8 @@
 
 #include <array>
 #include <functional>
+#include <limits>
+#include <stdexcept>
 
 StartOptions parseCommandLine(const QString& commandLine)
 {
@@ -24,6 +26,10 @@ StartOptions parseCommandLine(const QString& commandLine)
 
     const QString optionSeparator = QStringLiteral("|");
     const QString valueSeparator = QStringLiteral("=");
+    // The options are numbered in 16 bits: a text with more than that many is
+    // refused, like one too long to split, instead of wrapping round.
+    if (commandLine.count(optionSeparator) >= std::numeric_limits<short>::max())
+        throw std::length_error("too many options to number");
     const short count = fncTokenCount(commandLine, optionSeparator);
     for (short i = 1; i <= count; ++i) {
         const QString option = fncGetToken(commandLine, i, optionSeparator);

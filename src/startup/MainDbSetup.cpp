@@ -4,10 +4,12 @@
 #include "import/ConsoleImport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/registry/CurrentUser.h"
 #include "platform/ui/UserInterface.h"
 #include "schema/modDataBase.h"
 #include "settings/clsSettings.h"
 #include "startup/CommandLine.h"
+#include "util/Blanks.h"
 
 #include <QCoreApplication>
 
@@ -89,10 +91,24 @@ void registerAddin(const StartOptions& options, StartupRoads& roads)
         connect->Register(application(entry));
 }
 
+const QString kNoWindow = QStringLiteral(
+    "Het instellingenvenster kan niet worden getoond: er is geen beeldscherm (display). "
+    "Geef de opties op de opdrachtregel om zonder venster te werken.");
+
+// Window mode: the window, or a plain message where none can be shown.
+Outcome showWindow(const std::optional<DbPreset>& preset, StartupRoads& roads)
+{
+    if (roads.showSetupWindow(preset))
+        return {kExitOk, true};
+    ui::current().msgBox(kNoWindow, ui::style::kOkOnly);
+    return {kExitNoWindow, false};
+}
+
 Outcome run(const QString& commandLine, StartupRoads& roads)
 {
-    if (commandLine.trimmed().isEmpty())
-        return {kExitOk, roads.showSetupWindow(std::nullopt)};
+    // Only blanks count as empty: a tab is part of an option.
+    if (trimBlanks(commandLine).isEmpty())
+        return showWindow(std::nullopt, roads);
 
     StartOptions options;
     try {
@@ -107,12 +123,18 @@ Outcome run(const QString& commandLine, StartupRoads& roads)
     const bool noDatabase = options.dbPath.isEmpty() && options.provider.isEmpty() && options.savePath.isEmpty();
     if (!noDatabase) {
         if (options.dbPath.isEmpty() || options.provider.isEmpty() || options.savePath.isEmpty()) {
-            outcome.windowOpen = roads.showSetupWindow(DbPreset{options.dbPath, options.provider});
+            outcome = showWindow(DbPreset{options.dbPath, options.provider}, roads);
         } else {
             createUnattended(options);
         }
     }
-    registerAddin(options, roads);
+    try {
+        registerAddin(options, roads);
+    } catch (const platform::registry::StoreError& error) {
+        // Nothing was registered: said, and not taken for success; an open window stays.
+        ui::current().msgBox(error.description(), ui::style::kExclamation);
+        outcome.exitCode = kExitFailed;
+    }
     return outcome;
 }
 

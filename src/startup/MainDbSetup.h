@@ -13,6 +13,7 @@ namespace MainDbSetup {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitBadCommandLine = 2;
+inline constexpr int kExitNoWindow = 3;  // window mode without a display; the add-in work was done
 
 struct Outcome {
     int exitCode = kExitOk;

@@ -26,7 +26,8 @@ class StartupRoads {
 public:
     virtual ~StartupRoads() = default;
     // frmDbSetup, shown modeless; with a preset (window mode started with
-    // options) fncSetDb runs first. Returns whether a window is now open.
+    // options) fncSetDb runs first. Returns whether a window is now open:
+    // false when no window can be shown (no display).
     virtual bool showSetupWindow(const std::optional<DbPreset>& preset) = 0;
     virtual std::unique_ptr<AddinRegistrar> createConnect() = 0;
 };

@@ -20,11 +20,12 @@ namespace {
 class RecordingRoads final : public StartupRoads {
 public:
     QStringList events;
+    bool display = true;
 
     bool showSetupWindow(const std::optional<DbPreset>& preset) override
     {
         events << (preset ? QStringLiteral("window:%1|%2").arg(preset->dbPath, preset->type) : QStringLiteral("window"));
-        return true;
+        return display;
     }
 
     std::unique_ptr<AddinRegistrar> createConnect() override
@@ -74,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineTest,
     ::testing::Values(
         StartCase{"", E{"window"}, E{}, 0}, StartCase{"   ", E{"window"}, E{}, 0},
+        StartCase{"\t", E{}, E{"\t is niet bekend"}, 2}, StartCase{" \t register=Word", E{}, E{" \t register is niet bekend"}, 2},
         StartCase{"register", E{"register:"}, E{}, 0}, StartCase{"register=", E{"register:"}, E{}, 0},
         StartCase{"REGISTER=ALL", E{"register:"}, E{}, 0},
         StartCase{"register=Word|unregister=Word", E{"unregister:Word", "register:Word"}, E{}, 0},
@@ -92,12 +94,46 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLine, RefusesATextTooLongToSplit)
 {
-    ui::ScriptedUserInterface scripted;
-    const ui::ScopedUserInterface installed(scripted);
-    RecordingRoads roads;
-    const auto outcome = MainDbSetup::Main(QStringLiteral("register=") + QString(40000, u'x'), roads);
-    EXPECT_EQ(outcome.exitCode, MainDbSetup::kExitBadCommandLine);
-    EXPECT_TRUE(roads.events.isEmpty());
+    struct LongCase {
+        QString commandLine;
+        QString message;
+    };
+    const QString tooLong = QStringLiteral("De opdrachtregel is te lang.");
+    // 32,767 separators make 32,768 options, one more than a 16-bit count holds.
+    for (const LongCase& c : {LongCase{QString(32767, u'|'), tooLong},
+                              LongCase{QStringLiteral("register=Word") + QString(32767, u'|'), tooLong},
+                              LongCase{QStringLiteral("register=") + QString(40000, u'x'), tooLong},
+                              LongCase{QString(32766, u'|'), QStringLiteral(" is niet bekend")}}) {
+        ui::ScriptedUserInterface scripted;
+        const ui::ScopedUserInterface installed(scripted);
+        RecordingRoads roads;
+        const auto outcome = MainDbSetup::Main(c.commandLine, roads);
+        EXPECT_EQ(outcome.exitCode, MainDbSetup::kExitBadCommandLine) << c.commandLine.size();
+        EXPECT_EQ(scripted.messages(), QStringList{c.message}) << c.commandLine.size();
+        EXPECT_TRUE(roads.events.isEmpty());
+    }
+}
+
+TEST(CommandLine, WithoutADisplayWindowModeSaysSoAndStillDoesTheAddInWork)
+{
+    const QString noWindow = QStringLiteral(
+        "Het instellingenvenster kan niet worden getoond: er is geen beeldscherm (display). "
+        "Geef de opties op de opdrachtregel om zonder venster te werken.");
+    for (const QString& commandLine : {QStringLiteral("provider=msaccess|dbpath=x.mdb|unregister=Word|register=Word"),
+                                       QStringLiteral("")}) {
+        ui::ScriptedUserInterface scripted;
+        const ui::ScopedUserInterface installed(scripted);
+        RecordingRoads roads;
+        roads.display = false;
+
+        const auto outcome = MainDbSetup::Main(commandLine, roads);
+
+        EXPECT_EQ(outcome.exitCode, MainDbSetup::kExitNoWindow);
+        EXPECT_FALSE(outcome.windowOpen);
+        EXPECT_EQ(scripted.messages(), QStringList{noWindow});
+        EXPECT_EQ(roads.events, commandLine.isEmpty() ? QStringList{"window"}
+                                                      : (QStringList{"window:x.mdb|msaccess", "unregister:Word", "register:Word"}));
+    }
 }
 
 class UnattendedTest : public ::testing::Test {

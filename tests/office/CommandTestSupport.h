@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/shell/FileOpener.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <vector>
+
+namespace testsupport {
+
+// Sets an environment variable for the lifetime of the object (unset with
+// std::nullopt), then gives it back its former value.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<QString>& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<QByteArray> m_previous;
+};
+
+// Stands in for the desktop: keeps every file handed over, with its bytes as
+// they were at that moment, and answers with a chosen status.
+class RecordingOpener final : public platform::shell::FileOpener {
+public:
+    struct Received {
+        QString path;
+        QByteArray bytes;
+    };
+    platform::shell::OpenResult open(const QString& path, std::chrono::milliseconds wait) override;
+
+    platform::shell::OpenResult::Status answer = platform::shell::OpenResult::Status::Opened;
+    std::vector<Received> received;
+};
+
+// A private user temporary folder (XDG_CACHE_HOME) for the test.
+class PrivateCache {
+public:
+    PrivateCache();
+    QString workFolder() const;  // where command files go
+    QStringList workFiles() const;
+
+private:
+    QTemporaryDir m_dir;
+    ScopedEnv m_env;
+};
+
+QByteArray readAll(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+
+}  // namespace testsupport
