@@ -15,3 +15,4 @@ source "$server/env"
 "$build/bench/velodrix_bench" "$@"
 "$build/bench/velodrix_import_bench"
 "$build/bench/velodrix_import_bench" p4
+"$build/bench/velodrix_upgrade_bench"

@@ -3,10 +3,12 @@
 #include "data/General.h"
 #include "data/modData.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/UserInterface.h"
 #include "schema/SchemaCatalogue.h"
 #include "util/modCreateGuid.h"
 
+#include <optional>
 #include <variant>
 
 using platform::db::DbError;
@@ -57,43 +59,6 @@ const ChainRow* findChainRow(const QString& version)
     return nullptr;
 }
 
-// On a local database file a step and the write of its version form one
-// transaction: a run cut off inside the step leaves the file at the previous
-// version. The server engines commit schema changes at once; there each
-// statement and each version write stands on its own.
-class StepTransaction {
-public:
-    explicit StepTransaction(platform::db::Connection& db) : m_db(db), m_open(General::fncIsAccess(&db))
-    {
-        if (m_open)
-            m_db.execute(QStringLiteral("BEGIN TRANSACTION"));
-    }
-    ~StepTransaction()
-    {
-        if (!m_open)
-            return;
-        try {
-            m_db.execute(QStringLiteral("ROLLBACK"));
-        } catch (const DbError&) {
-            // A transaction the engine already ended needs no roll-back.
-        }
-    }
-    StepTransaction(const StepTransaction&) = delete;
-    StepTransaction& operator=(const StepTransaction&) = delete;
-
-    void commit()
-    {
-        if (!m_open)
-            return;
-        m_db.execute(QStringLiteral("COMMIT"));
-        m_open = false;
-    }
-
-private:
-    platform::db::Connection& m_db;
-    bool m_open;
-};
-
 void reportError(const DbError& error, const QString& routine)
 {
     platform::ui::current().msgBox(error.description() + QStringLiteral(" (") + QString::number(error.number()) +
@@ -132,7 +97,13 @@ long clsUpdateDb::fncUpdateDb()
                 value.clear();
                 break;
             }
-            StepTransaction transaction(*mDbConnection);
+            // On a local database file a step and the write of its version form
+            // one transaction: a run cut off inside the step leaves the file at
+            // the previous version. The server engines commit schema changes at
+            // once; there each statement and each version write stands alone.
+            std::optional<platform::db::Transaction> transaction;
+            if (General::fncIsAccess(mDbConnection))
+                transaction.emplace(*mDbConnection);
             QString newVersion;
             if (!binder && !row->runsWithoutBinders) {
                 newVersion = QString::fromUtf16(row->reports);
@@ -143,7 +114,8 @@ long clsUpdateDb::fncUpdateDb()
             }
             if (!newVersion.isEmpty()) {
                 writeVersion(newVersion);
-                transaction.commit();
+                if (transaction)
+                    transaction->commit();
                 value = newVersion;
                 if (m_versionWritten)
                     m_versionWritten(value);

@@ -164,6 +164,19 @@ const QStringList kBusyLines106To108WithoutBinders{
     "Bezig met bijwerken van tabellen: Bezig met bijwerken van versienummer",
 };
 
+// What a database holds at `version` after a run of the upgrade: on an
+// Access file the settings store has already turned Key into SKey, because
+// the engine reads the version through it before the first step.
+Shape shapeAfterUpgradeRun(const QString& version, Engine engine, bool binder = true)
+{
+    if (engine == Engine::MariaDb)
+        return catalogueShape(version, binder, schema::Road::Created, schema::Dialect::MySql);
+    Shape shape = catalogueShape(version, binder, schema::Road::AccessFile, schema::Dialect::Access);
+    shape.columns["tblsettings"].replaceInStrings(QRegularExpression("^key "), "skey ");
+    shape.columns["tblsettings"].sort();
+    return shape;
+}
+
 // ---------------------------------------------------------------------------
 // A delivered Access file, version "0", brought to 1.1.8 on the local file.
 
@@ -235,6 +248,20 @@ TEST_P(AccessFileUpgrade, ReachesTheShapeOfTheCatalogueWithTheDataMoved)
         EXPECT_EQ(QSet<QString>(guids.begin(), guids.end()).size(), guids.size());
     } else {
         EXPECT_EQ(column(db, "select count(*) from tblDocument where DocGuid is null"), QStringList{"20"});
+    }
+}
+
+TEST_P(AccessFileUpgrade, HoldsTheShapeOfTheCatalogueAtEveryVersion)
+{
+    for (const QString& version : kAllVersions) {
+        SCOPED_TRACE("stopped at " + version.toStdString());
+        TestDatabase fresh(Engine::LocalFile);
+        db::Connection target;
+        target.open(fresh.connectionString());
+        makeAccessBaseDatabase(target, binder());
+        runUpgrade(target, version);
+        EXPECT_EQ(storedVersion(target), version);
+        expectShape(target, shapeAfterUpgradeRun(version, Engine::LocalFile, binder()));
     }
 }
 
@@ -654,6 +681,8 @@ TEST_P(InterruptedRun, EndsEqualToAnUninterruptedRun)
         const UpgradeOutcome cut = runUpgrade(target, boundary);
         EXPECT_EQ(storedVersion(target), boundary);
         EXPECT_TRUE(cut.cut);
+        // At every version the database holds what the catalogue says it holds then.
+        expectShape(target, shapeAfterUpgradeRun(boundary, GetParam()));
         db::Connection reopened;
         reopened.open(fresh.connectionString());
         const UpgradeOutcome rest = runUpgrade(reopened);

@@ -1,5 +1,7 @@
 #include "support/AccessBaseFile.h"
 
+#include "platform/db/Transaction.h"
+
 #include <QStringList>
 
 namespace testsupport {
@@ -49,7 +51,7 @@ void fillAccessBaseRows(platform::db::Connection& db, const BaseRows& rows)
     for (; !list.eof(); list.moveNext())
         binder = binder || list.field("TABLE_NAME").value().toString().compare("tblDossierTypes", Qt::CaseInsensitive) == 0;
 
-    db.execute("BEGIN TRANSACTION");
+    platform::db::Transaction transaction(db);
     for (const QString& setting : baseSettings()) {
         const QStringList parts = QString(setting).replace("'", "''").split('|');
         db.execute("insert into tblSettings (Section, [Key], [Value]) values ('" + parts[0] + "', '" + parts[1] +
@@ -86,7 +88,7 @@ void fillAccessBaseRows(platform::db::Connection& db, const BaseRows& rows)
                        .arg(i + 1));
         db.execute(QString("insert into tblDossierDbRelation (dbKey) values ('key-%1')").arg(i));
     }
-    db.execute("COMMIT");
+    transaction.commit();
 }
 
 }  // namespace testsupport
