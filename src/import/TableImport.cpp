@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ForwardReader.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/UserInterface.h"
 #include "settings/clsTranslate.h"
 #include "util/Blanks.h"
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <memory>
 
 using namespace platform::db;
 using modData::fncOpenRecordset;
@@ -51,18 +53,19 @@ QString numberText(long long number)
 }  // namespace
 
 // The inserts of one table, in transactions of kRowsPerCommit rows; a
-// transaction ends before anything waits for the user, so that the rows
-// written so far stay whatever happens next. A target that refuses
-// transactions gets its rows one statement at a time, as without them.
+// transaction ends (committed) before anything waits for the user and at the
+// end of the table, so that the rows written so far stay whatever happens
+// next. A target that refuses transactions gets its rows one statement at a
+// time, as without them.
 class TableImport::Batch {
 public:
-    Batch(Connection& target, bool mySql) : m_target(target), m_mySql(mySql) {}
+    explicit Batch(Connection& target) : m_target(target) {}
     ~Batch()
     {
         try {
             commit();
         } catch (const std::exception&) {
-            // Nothing left to save: the statements failed one by one before.
+            // The rows of the open transaction are lost with the connection.
         }
     }
     Batch(const Batch&) = delete;
@@ -70,11 +73,10 @@ public:
 
     void beforeInsert()
     {
-        if (m_open || m_refused)
+        if (m_transaction || m_refused)
             return;
         try {
-            m_target.execute(m_mySql ? QStringLiteral("START TRANSACTION") : QStringLiteral("BEGIN TRANSACTION"));
-            m_open = true;
+            m_transaction = std::make_unique<Transaction>(m_target);
             m_rows = 0;
         } catch (const DbError&) {
             m_refused = true;
@@ -82,21 +84,20 @@ public:
     }
     void afterInsert()
     {
-        if (m_open && ++m_rows >= kRowsPerCommit)
+        if (m_transaction && ++m_rows >= kRowsPerCommit)
             commit();
     }
     void commit()
     {
-        if (!m_open)
+        if (!m_transaction)
             return;
-        m_open = false;
-        m_target.execute(QStringLiteral("COMMIT"));
+        const std::unique_ptr<Transaction> ending = std::move(m_transaction);
+        ending->commit();
     }
 
 private:
     Connection& m_target;
-    bool m_mySql;
-    bool m_open = false;
+    std::unique_ptr<Transaction> m_transaction;
     bool m_refused = false;
     int m_rows = 0;
 };
@@ -163,20 +164,21 @@ void TableImport::ImportTable(const QString& prmTable, const QString& prmKeyColu
         }
 
         {
-            Batch batch(m_target, m_targetIsMySql);
+            Batch batch(m_target);
             do {
+                Recordset row = rowRecordset(*source);
                 bool insert = true;
                 if (prmSkipExisting)
-                    insert = !rowIsPresent(*source, prmTable, prmKeyColumns);
+                    insert = !rowIsPresent(row, prmTable, prmKeyColumns);
                 // The target's schema version describes the target: a second
                 // version row would leave it with two.
-                if (insert && isVersionRowHeldByTarget(*source, prmTable))
+                if (insert && isVersionRowHeldByTarget(row, prmTable))
                     insert = false;
 
                 if (insert) {
                     QString statement;
                     try {
-                        statement = insertStatement(*source, prmTable, columns);
+                        statement = insertStatement(row, prmTable, columns);
                     } catch (const std::exception&) {
                         // Left empty: the insert below fails and is reported.
                     }
@@ -254,9 +256,8 @@ QString TableImport::columnList(const ForwardReader& row) const
     return names.join(u',');
 }
 
-QString TableImport::insertStatement(ForwardReader& row, const QString& table, const QString& columnList) const
+QString TableImport::insertStatement(Recordset& fields, const QString& table, const QString& columnList) const
 {
-    Recordset fields = rowRecordset(row);
     QStringList values;
     for (int i = 1; i < fields.fieldCount(); ++i) {
         const Field field = fields.field(i);
@@ -281,12 +282,11 @@ QString TableImport::insertStatement(ForwardReader& row, const QString& table, c
            values.join(u',') + u')';
 }
 
-bool TableImport::rowIsPresent(ForwardReader& row, const QString& table, const QString& keyColumns)
+bool TableImport::rowIsPresent(Recordset& fields, const QString& table, const QString& keyColumns)
 {
     // Ignore and continue: a condition or query that fails finds no row, and
     // the insert that follows reports its own failure.
     try {
-        Recordset fields = rowRecordset(row);
         QString condition;
         const short parts = SimpelFunc::fncTokenCount(keyColumns, QStringLiteral(","));
         for (short i = 1; i <= parts; ++i) {
@@ -309,12 +309,11 @@ bool TableImport::rowIsPresent(ForwardReader& row, const QString& table, const Q
     }
 }
 
-bool TableImport::isVersionRowHeldByTarget(ForwardReader& row, const QString& table)
+bool TableImport::isVersionRowHeldByTarget(Recordset& fields, const QString& table)
 {
     if (table.compare(QStringLiteral("tblSettings"), Qt::CaseInsensitive) != 0)
         return false;
     try {
-        Recordset fields = rowRecordset(row);
         const QVariant section = fields.field(QStringLiteral("Section")).value();
         const QVariant key = fields.field(QStringLiteral("sKey")).value();
         if (isNull(section) || isNull(key) ||

@@ -8,6 +8,7 @@ class clsTranslate;
 namespace platform::db {
 class Connection;
 class ForwardReader;
+class Recordset;
 }  // namespace platform::db
 
 // Copies the rows of the application's tables from a source database into a
@@ -21,14 +22,14 @@ class ForwardReader;
 // before a failure stay.
 //
 // Speed: the source is streamed, never held whole; the inserts of a table run
-// in transactions of a few thousand rows (committed before any message and at
+// in transactions of up to kRowsPerCommit rows (committed before any message and at
 // the end of the table); with skip-existing, the target gets an index over the
 // key columns for the length of the table, so that each existence query is a
 // lookup rather than a scan, whatever indexes the target has. The target's own
 // comparison rules decide what counts as present.
 class TableImport {
 public:
-    static constexpr int kRowsPerCommit = 2000;
+    static constexpr int kRowsPerCommit = 10000;
 
     // The connections, the translation service and the progress are lent and
     // must outlive the import.
@@ -44,9 +45,10 @@ public:
 
 private:
     class Batch;
-    bool rowIsPresent(platform::db::ForwardReader& row, const QString& table, const QString& keyColumns);
-    bool isVersionRowHeldByTarget(platform::db::ForwardReader& row, const QString& table);
-    QString insertStatement(platform::db::ForwardReader& row, const QString& table, const QString& columnList) const;
+    // Each takes the current source row as a one-row record set.
+    bool rowIsPresent(platform::db::Recordset& row, const QString& table, const QString& keyColumns);
+    bool isVersionRowHeldByTarget(platform::db::Recordset& row, const QString& table);
+    QString insertStatement(platform::db::Recordset& row, const QString& table, const QString& columnList) const;
     QString columnList(const platform::db::ForwardReader& row) const;
     long long sourceRowCount(const QString& table);
     QString text(const QString& dutch, const QString& values = {});

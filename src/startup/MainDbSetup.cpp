@@ -142,10 +142,14 @@ Outcome run(const QString& commandLine, StartupRoads& roads)
 
 void fncImportDefaultData(Connection& prmTarget)
 {
+    fncImportDefaultData(prmTarget, QCoreApplication::applicationDirPath());
+}
+
+void fncImportDefaultData(Connection& prmTarget, const QString& prmProgramFolder)
+{
     // Report and stop: every failure ends the import with a message; the start goes on.
     try {
-        const ConnectionStrings::OpenArguments arguments =
-            ConnectionStrings::defaultDataSource(QCoreApplication::applicationDirPath());
+        const ConnectionStrings::OpenArguments arguments = ConnectionStrings::defaultDataSource(prmProgramFolder);
         Connection source;
         source.open(arguments.connectionString, arguments.user, arguments.password);
         if (source.state() == Connection::kStateOpen) {

@@ -29,5 +29,7 @@ Outcome Main(const QString& commandLine, StartupRoads& roads);
 // Copies the default data from VelodrixDb.mdb beside the program into the
 // target, in the import window (on the console without a display).
 void fncImportDefaultData(platform::db::Connection& prmTarget);
+// The same with VelodrixDb.mdb looked for in the folder given.
+void fncImportDefaultData(platform::db::Connection& prmTarget, const QString& prmProgramFolder);
 
 }  // namespace MainDbSetup

@@ -155,7 +155,6 @@ TEST(ImportStatements, WritesTheInsertsAndKeyConditionsOfTheSqlServerDialect)
               (QStringList{
                   "CREATE INDEX tmpImporttblCases ON tblCases (K1, Flag)",
                   "Select K1, Flag from tblCases WHERE K1 = 'a''b' AND Flag = -1",
-                  "BEGIN TRANSACTION",
                   "Insert into tblCases " + columns +
                       " VALUES('a''b',1,'O''Brien',0,1234.5,'2024-02-29 13:45:10','" + kGuid + "',0x0001FF5C27)",
                   "Select K1, Flag from tblCases WHERE K1 is null  AND Flag = 0",
@@ -163,9 +162,9 @@ TEST(ImportStatements, WritesTheInsertsAndKeyConditionsOfTheSqlServerDialect)
                   "Select K1, Flag from tblCases WHERE K1 = 'C:\\Data\\x' AND Flag = -1",
                   "Insert into tblCases " + columns +
                       " VALUES('C:\\Data\\x',1,'C:\\Data\\x',8,0,'2024-02-29 13:45:10','" + kGuid + "',0x)",
-                  "COMMIT",
                   "DROP INDEX tmpImporttblCases ON tblCases",
               }));
+    EXPECT_EQ(target->transactionEvents, (QStringList{"BEGIN", "COMMIT"}));
     EXPECT_EQ(progress.results, QStringList{"tblCases, 3 gekopieerd, 0 al aanwezig."});
 }
 

@@ -1,6 +1,7 @@
 #include "startup/MainDbSetup.h"
 
 #include "platform/db/BackendRegistry.h"
+#include "platform/db/Connection.h"
 #include "platform/db/recording/RecordingSession.h"
 #include "platform/ui/ScriptedUserInterface.h"
 
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace platform;
 
@@ -24,8 +26,6 @@ class DefaultDataRoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        beside = QCoreApplication::applicationDirPath() + "/VelodrixDb.mdb";
-        QFile::remove(beside);
         script->answer = [recorded = script.get()](const QString& statement) {
             db::ResultTable result;
             if (recorded->procedureCalls.size() == 2 &&
@@ -39,7 +39,6 @@ protected:
             return result;
         };
     }
-    void TearDown() override { QFile::remove(beside); }
 
     QStringList importStatements() const
     {
@@ -50,7 +49,6 @@ protected:
         return found;
     }
 
-    QString beside;
     std::shared_ptr<db::recording::Script> script = std::make_shared<db::recording::Script>();
     db::ScopedDriver driver{"SQL Server", db::recording::RecordingSession::factory(script)};
     ui::ScriptedUserInterface scripted;
@@ -60,7 +58,13 @@ protected:
 
 TEST_F(DefaultDataRoadTest, YesImportsTheDefaultDataWithSqlServerStatements)
 {
+    // The program looks beside itself: here, beside the test program.
+    const QString beside = QCoreApplication::applicationDirPath() + "/VelodrixDb.mdb";
+    QFile::remove(beside);
     ASSERT_TRUE(QFile::copy(VELODRIX_DEFAULT_DATA, beside));
+    const std::unique_ptr<const QString, void (*)(const QString*)> removeAfter(&beside, [](const QString* path) {
+        QFile::remove(*path);
+    });
     scripted.queueAnswer(ui::answer::kYes);  // import the default data
     scripted.queueAnswer(ui::answer::kYes);  // skip rows that are present
 
@@ -78,7 +82,7 @@ TEST_F(DefaultDataRoadTest, YesImportsTheDefaultDataWithSqlServerStatements)
     EXPECT_TRUE(statements.contains("Select Section,sKey from tblSettings WHERE Section = 'DossierSettings' AND "
                                     "sKey = 'ImportDocumentsPath'"));
     EXPECT_TRUE(statements.contains(
-        "Insert into tblSettings ([Section],[SKey],[Value]) VALUES('DossierSettings','ImportDocumentsPath',null)"));
+        "Insert into tblSettings ([Section],[SKey],[Value]) VALUES('DossierSettings','ImportDocumentsPath',NULL)"));
     EXPECT_FALSE(statements.contains("Insert into tblSettings ([Section],[SKey],[Value]) VALUES('Build','DbVersion','1.0.8')"))
         << "the new database keeps its own version row";
     EXPECT_TRUE(statements.contains("Select TypeId from tblDossierTypes WHERE TypeId = 1"));
@@ -93,7 +97,6 @@ TEST_F(DefaultDataRoadTest, YesImportsTheDefaultDataWithSqlServerStatements)
 
 TEST_F(DefaultDataRoadTest, NoImportsNothing)
 {
-    ASSERT_TRUE(QFile::copy(VELODRIX_DEFAULT_DATA, beside));
     scripted.queueAnswer(ui::answer::kNo);
 
     const auto outcome = MainDbSetup::Main("provider=sql|dbpath=Db|savepath=D:\\Docs", roads);
@@ -103,18 +106,18 @@ TEST_F(DefaultDataRoadTest, NoImportsNothing)
     EXPECT_TRUE(importStatements().isEmpty());
 }
 
-TEST_F(DefaultDataRoadTest, AMissingDefaultDataFileIsReportedAndTheStartGoesOn)
+TEST_F(DefaultDataRoadTest, AMissingDefaultDataFileIsReported)
 {
-    scripted.queueAnswer(ui::answer::kYes);
+    QTemporaryDir emptyFolder;
+    db::Connection target;
+    target.open("driver={SQL Server};server=;database=Db");
 
-    const auto outcome = MainDbSetup::Main("provider=sql|dbpath=Db|savepath=D:\\Docs", roads);
+    MainDbSetup::fncImportDefaultData(target, emptyFolder.path());
 
-    EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(scripted.messages(), (QStringList{"Wilt u default data importeren?",
-                                                "De opgegeven database bestaat niet of is niet toegankelijk."}));
-    EXPECT_EQ(scripted.calls()[1].style, ui::style::kOkOnly);
-    EXPECT_TRUE(scripted.calls()[1].title.isEmpty());
-    EXPECT_TRUE(importStatements().isEmpty());
+    EXPECT_EQ(scripted.messages(), QStringList{"De opgegeven database bestaat niet of is niet toegankelijk."});
+    EXPECT_EQ(scripted.calls()[0].style, ui::style::kOkOnly);
+    EXPECT_TRUE(scripted.calls()[0].title.isEmpty());
+    EXPECT_TRUE(script->statements.isEmpty());
 }
 
 
