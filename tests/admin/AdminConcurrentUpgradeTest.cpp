@@ -2,11 +2,15 @@
 // step runs once (the seeded translation rows are not doubled).
 #include "admin/AdminRun.h"
 
+#include "admin/UpgradeLock.h"
+#include "platform/db/Session.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 
 using testsupport::AdminDatabase;
@@ -54,6 +58,31 @@ TEST_P(AdminConcurrentUpgrade, TwoRunsTakeEachStepOnce)
     EXPECT_EQ(db.count("tblTranslations"), 590);
     // Only the run that upgraded took a copy.
     EXPECT_EQ(backups, GetParam() == Engine::LocalFile ? 1 : 0);
+}
+
+// While another run holds the database's upgrade lock, a run waits as long
+// as it was told and then stops with one line, having changed nothing.
+TEST_P(AdminConcurrentUpgrade, ARunThatFindsTheLockTakenStopsAfterItsWait)
+{
+    AdminDatabase db(GetParam(), AdminDatabase::Start::DefaultData);
+    std::unique_ptr<QLockFile> file;
+    if (GetParam() == Engine::LocalFile) {
+        file = std::make_unique<QLockFile>(admin::UpgradeLock::lockFilePath(db.path()));
+        ASSERT_TRUE(file->tryLock(0));
+    } else {
+        const auto taken = db.connection().session()->run(
+            "SELECT GET_LOCK(CONCAT('velodrix-db upgrade ', MD5(DATABASE())), 0)");
+        ASSERT_EQ(taken.rows.at(0).at(0).toInt(), 1);
+    }
+
+    const auto run = testsupport::runAdmin(QStringList{"upgrade", "--wait", "1"} + db.arguments());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(run.err.count('\n'), 1);
+    EXPECT_TRUE(run.err.startsWith("velodrix-db upgrade: another upgrade of ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(" is running (waited 1 s)")) << run.err.toStdString();
+    const auto status = testsupport::runAdmin(QStringList{"status"} + db.arguments());
+    EXPECT_TRUE(status.out.contains("Schema version:  1.0.8\n"));
 }
 
 INSTANTIATE_ON_ENGINES(AdminConcurrentUpgrade);
