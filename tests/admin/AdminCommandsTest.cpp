@@ -3,6 +3,7 @@
 #include "admin/AdminRun.h"
 
 #include "import/ImportTableList.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/Session.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -213,6 +215,41 @@ TEST(AdminCreate, MakesAFileAtTheNewestVersionAndRefusesAnExistingPath)
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.err, "velodrix-db create: " + path + " exists already; create makes new files only\n");
     EXPECT_EQ(testsupport::fileChecksum(path), checksum);
+}
+
+// A data source of the user's ODBC configuration names a database as well as
+// a connection string does.
+TEST(AdminDataSource, NamesAServerDatabase)
+{
+    VELODRIX_REQUIRE_MARIADB();
+    AdminDatabase db(Engine::MariaDb, AdminDatabase::Start::DefaultData);
+    const platform::db::ConnectionString server(db.arguments()[1]);
+    QTemporaryDir home;  // the user's ODBC configuration
+    QFile ini(home.filePath("odbc.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[VelodrixAdminTest]\nDriver=%1\nServer=%2\nPort=%3\nDatabase=%4\nUid=%5\n")
+                  .arg(server.driver(), *server.value("server"), *server.value("port"), *server.value("database"),
+                       *server.value("uid"))
+                  .toUtf8());
+    ini.close();
+    // The driver manager reads the user's configuration once per process: ask a new one.
+    auto run = [&](const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ODBCINI", ini.fileName());
+        process.setProcessEnvironment(environment);
+        process.start(testsupport::adminProgramPath(), arguments);
+        process.waitForFinished(60000);
+        return testsupport::AdminResult{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                                        QString::fromUtf8(process.readAllStandardError())};
+    };
+    const auto version = run({"settings", "--dsn", "VelodrixAdminTest", "get", "Build", "DbVersion"});
+    const auto missing = run({"status", "--dsn", "NoSuchSource"});
+
+    EXPECT_EQ(version.status, 0) << version.err.toStdString();
+    EXPECT_EQ(version.out, "1.0.8\n");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.startsWith("velodrix-db status: cannot open data source NoSuchSource: ")) << missing.err.toStdString();
 }
 
 INSTANTIATE_ON_ENGINES(AdminCommands);
