@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -215,6 +216,35 @@ TEST(AdminCreate, MakesAFileAtTheNewestVersionAndRefusesAnExistingPath)
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.err, "velodrix-db create: " + path + " exists already; create makes new files only\n");
     EXPECT_EQ(testsupport::fileChecksum(path), checksum);
+}
+
+// What upgrade leaves alone: a database without the application schema, and
+// a version this program does not know (a newer program's). Each is one line
+// and exit status 1; nothing changes.
+TEST_P(AdminCommands, UpgradeLeavesAloneWhatItCannotUpgrade)
+{
+    AdminDatabase empty(GetParam(), AdminDatabase::Start::Empty);
+    EXPECT_TRUE(runAdmin(with(empty, {"status"})).out.contains("Schema version:  none (no tblSettings"));
+    const auto noSchema = runAdmin(with(empty, {"upgrade"}));
+    EXPECT_EQ(noSchema.status, 1);
+    EXPECT_TRUE(noSchema.err.endsWith(" holds no application schema (no tblSettings); nothing to upgrade\n"))
+        << noSchema.err.toStdString();
+
+    AdminDatabase newer(GetParam(), AdminDatabase::Start::DefaultData);
+    ASSERT_EQ(runAdmin(with(newer, {"settings"}, {"set", "Build", "DbVersion", "2.0"})).status, 0);
+    const long long settingsRows = newer.count("tblSettings");
+    EXPECT_TRUE(runAdmin(with(newer, {"status"})).out.contains(
+        "Schema version:  2.0 (unknown to this program: an upgrade leaves it alone)\n"));
+    const auto unknown = runAdmin(with(newer, {"upgrade"}));
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err.count('\n'), 1);
+    EXPECT_TRUE(unknown.err.endsWith(" records schema version '2.0', which this program does not know; nothing was "
+                                     "changed\n"))
+        << unknown.err.toStdString();
+    EXPECT_EQ(runAdmin(with(newer, {"settings"}, {"get", "Build", "DbVersion"})).out, "2.0\n");
+    EXPECT_EQ(newer.count("tblSettings"), settingsRows);
+    if (GetParam() == Engine::LocalFile)
+        EXPECT_FALSE(QFile::exists(QFileInfo(newer.path()).dir().filePath("test-2.0-backup.mdb")));
 }
 
 // A data source of the user's ODBC configuration names a database as well as
