@@ -11,7 +11,12 @@ UpgradeOutcome runUpgradeEngine(platform::db::Connection& db, const std::vector<
     UpgradeOutcome outcome;
     ProgressDisplay progress(context.streams, double(plan.size()));
     AdminUserInterface ui(context.streams.err);
-    ui.setStatusListener([&](const QString& line) { progress.update(outcome.versionsWritten.size(), line); });
+    // The steps' busy texts ("caption: text") beside the bar, with the step they belong to.
+    ui.setStatusListener([&](const QString& line) {
+        const qsizetype done = outcome.versionsWritten.size();
+        const QString step = done < qsizetype(plan.size()) ? plan[done].to + QStringLiteral(": ") : QString();
+        progress.update(double(done), step + line.section(QStringLiteral(": "), -1));
+    });
     const platform::ui::ScopedUserInterface installed(ui);
 
     clsUpdateDb engine;

@@ -5,7 +5,7 @@
 namespace admin {
 namespace {
 constexpr int kBarWidth = 30;
-constexpr int kTextWidth = 40;
+constexpr int kTextWidth = 38;
 }  // namespace
 
 ProgressDisplay::ProgressDisplay(Streams& streams, double total) : m_streams(streams), m_total(total) {}
