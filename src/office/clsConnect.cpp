@@ -1,6 +1,16 @@
 #include "office/clsConnect.h"
 
+#include "office/CommandFile.h"
+#include "office/CommandFileHandOver.h"
+#include "office/FileHandling.h"
+#include "office/clsVelodrixComm.h"
 #include "office/modRegister.h"
+#include "platform/officemodel/OfficeError.h"
+#include "platform/ui/UserInterface.h"
+
+#include <QStringList>
+
+#include <optional>
 
 qint32 clsConnect::Register(const QString& prmApplication)
 {
@@ -18,4 +28,309 @@ qint32 clsConnect::UnRegister(const QString& prmApplication)
     else
         modRegister::fncUnRegisterAddIn(prmApplication, kProgId);
     return 0;
+}
+
+// ---- The add-in inside its Office host ----
+
+namespace om = platform::officemodel;
+namespace ui = platform::ui;
+
+namespace {
+
+const QString kMainCaption = QStringLiteral("Velodrix");
+const QString kMainTag = QStringLiteral("Velodrix button 1");
+const QString kOnAction = QStringLiteral("!<VelodrixAddIn.clsConnect>");
+const QString kBarName = QStringLiteral("Velodrix");
+const QString kOpenCaption = QStringLiteral("Open dossier");
+const QString kOpenTag = QStringLiteral("Velodrixbutton3");
+const QString kOpenTooltip = QStringLiteral("Open het bijbehorende dossier");
+const QString kContactsType = QStringLiteral("Outlook contacts Type");
+
+// One step of a handler that goes on after failures: a step that fails has
+// no effect, and the handler continues with its next step.
+template <typename Step>
+void resumeNext(Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+// Using an object reference that is empty fails like any other member call.
+template <typename T>
+T& need(const std::shared_ptr<T>& object)
+{
+    if (!object)
+        throw om::OfficeError(om::OfficeError::kObjectNotSet, QStringLiteral("Object variable not set"));
+    return *object;
+}
+
+// A document name or subject as a file name in the work folder: a "/" would
+// name another folder and a control character would add lines to the
+// command file; both become blanks.
+QString fileNameInWorkFolder(QString name)
+{
+    for (QChar& c : name) {
+        if (c == u'/' || c.unicode() < 0x20)
+            c = u' ';
+    }
+    return name;
+}
+
+// Subjects lose "/", "\" and ":" to blanks as well.
+QString subjectFileName(QString subject)
+{
+    subject.replace(u'\\', u' ').replace(u':', u' ');
+    return fileNameInWorkFolder(subject);
+}
+
+}  // namespace
+
+void clsConnect::AttachHost(std::shared_ptr<om::Application> host)
+{
+    m_application = std::move(host);
+}
+
+void clsConnect::DetachHost()
+{
+    m_application.reset();
+}
+
+void clsConnect::setButton(std::shared_ptr<om::CommandBarButton>& member, om::Subscription& events, ClickMember handler,
+                           std::shared_ptr<om::CommandBarButton> button)
+{
+    events.reset();
+    member = std::move(button);
+    if (member)
+        events = member->onClick([this, handler](om::CommandBarButton& ctrl, bool& cancel) { (this->*handler)(ctrl, cancel); });
+}
+
+void clsConnect::setInspectors(std::shared_ptr<om::Inspectors> inspectors)
+{
+    m_inspectorsEvents.reset();
+    m_inspectors = std::move(inspectors);
+    if (m_inspectors)
+        m_inspectorsEvents = m_inspectors->onNewInspector(
+            [this](std::shared_ptr<om::Inspector> inspector) { glbInspectors_NewInspector(std::move(inspector)); });
+}
+
+void clsConnect::setGlbButton2(std::shared_ptr<om::CommandBarButton> button)
+{
+    setButton(m_button2, m_button2Events, &clsConnect::glbButton2_Click, std::move(button));
+}
+
+void clsConnect::AddMainButton()
+{
+    resumeNext([&] { setInspectors(need(m_application).Inspectors()); });
+
+    std::shared_ptr<om::CommandBars> bars;
+    resumeNext([&] { bars = need(m_application).CommandBars(); });
+    if (!bars)
+        resumeNext([&] { bars = need(need(m_application).ActiveExplorer()).CommandBars(); });
+
+    std::shared_ptr<om::CommandBar> bar;
+    resumeNext([&] { bar = need(bars).Item(QStringLiteral("Standard")); });
+    if (!bar)
+        resumeNext([&] { bar = need(bars).Item(QStringLiteral("Database")); });
+
+    const auto setMain = [this](std::shared_ptr<om::CommandBarButton> button) {
+        setButton(m_button, m_buttonEvents, &clsConnect::glbButton_Click, std::move(button));
+    };
+    resumeNext([&] { setMain(need(need(bar).Controls()).Item(kMainCaption)); });
+    if (m_button)
+        return;
+    resumeNext([&] { setMain(need(need(bar).Controls()).Add(om::kControlButton)); });
+    resumeNext([&] { need(m_button).setCaption(kMainCaption); });
+    resumeNext([&] { need(m_button).setStyle(om::kButtonCaption); });
+    resumeNext([&] { need(m_button).setTag(kMainTag); });
+    resumeNext([&] { need(m_button).setOnAction(kOnAction); });
+    resumeNext([&] { need(m_button).setVisible(true); });
+}
+
+void clsConnect::RemoveButtons(const QVariant&)
+{
+    resumeNext([&] { need(m_button).setVisible(false); });
+    resumeNext([&] { need(m_button).Delete(); });
+    setButton(m_button, m_buttonEvents, nullptr, nullptr);
+    resumeNext([&] { need(m_button2).setVisible(false); });
+    resumeNext([&] { need(m_button2).Delete(); });
+    setButton(m_button2, m_button2Events, nullptr, nullptr);
+}
+
+void clsConnect::glbInspectors_NewInspector(std::shared_ptr<om::Inspector> Inspector)
+{
+    m_inspector = std::move(Inspector);
+    if (m_commandBar)
+        resumeNext([&] { m_commandBar->setVisible(false); });
+
+    std::optional<int> itemClass;
+    resumeNext([&] { itemClass = need(need(m_inspector).CurrentItem()).Class(); });
+    if (itemClass == om::kMailItem) {
+        resumeNext([&] { need(need(m_inspector).CommandBars()).Item(kBarName)->Delete(); });
+    } else if (itemClass == om::kContactItem) {
+        resumeNext([&] { m_contactItem = need(m_inspector).CurrentItem(); });
+        resumeNext([&] { AddInspectorBar(need(m_inspector).CommandBars()); });
+    }
+}
+
+void clsConnect::AddInspectorBar(std::shared_ptr<om::CommandBars> bars)
+{
+    if (!bars)
+        resumeNext([&] { bars = need(need(m_application).ActiveExplorer()).CommandBars(); });
+
+    // The bar of this window, never the one of the window before.
+    m_commandBar.reset();
+    resumeNext([&] { m_commandBar = need(bars).Item(kBarName); });
+    if (!m_commandBar)
+        resumeNext([&] { m_commandBar = need(bars).Add(kBarName, om::kBarTop); });
+    resumeNext([&] { need(m_commandBar).setEnabled(true); });
+    resumeNext([&] { need(m_commandBar).setVisible(true); });
+
+    // Empties the bar; a control that will not go ends the clearing rather
+    // than trying it forever.
+    resumeNext([&] {
+        const std::shared_ptr<om::CommandBarControls> controls = need(m_commandBar).Controls();
+        while (need(controls).Count() > 0)
+            need(controls->Item(1)).Delete();
+    });
+
+    const auto setOpen = [this](std::shared_ptr<om::CommandBarButton> button) {
+        setButton(m_openButton, m_openButtonEvents, &clsConnect::glbOpenButton_Click, std::move(button));
+    };
+    setOpen(nullptr);
+    resumeNext([&] { setOpen(need(need(m_commandBar).Controls()).Add(om::kControlButton)); });
+    resumeNext([&] { need(m_openButton).setCaption(kOpenCaption); });
+    resumeNext([&] { need(m_openButton).setStyle(om::kButtonCaption); });
+    resumeNext([&] { need(m_openButton).setTag(kOpenTag); });
+    resumeNext([&] { need(m_openButton).setOnAction(kOnAction); });
+    resumeNext([&] { need(m_openButton).setVisible(true); });
+    resumeNext([&] { need(m_openButton).setEnabled(true); });
+    resumeNext([&] { need(m_openButton).setTooltipText(kOpenTooltip); });
+}
+
+void clsConnect::glbOpenButton_Click(om::CommandBarButton&, bool&)
+{
+    // Traps nothing: a failure ends the handler and reaches the host.
+    clsVelodrixComm comm;
+    const om::Item& contact = need(m_contactItem);
+    QString values = contact.FullName();
+    const QChar tab(u'\t');
+    if (!contact.HomeAddress().isEmpty()) {
+        values = QStringList{contact.FullName(), contact.HomeAddressStreet(), contact.HomeAddressPostalCode(),
+                             contact.HomeAddressCity()}
+                     .join(tab);
+    } else if (!contact.BusinessAddress().isEmpty()) {
+        values = QStringList{contact.FullName(), contact.BusinessAddressStreet(), contact.BusinessAddressPostalCode(),
+                             contact.BusinessAddressCity()}
+                     .join(tab);
+    }
+    comm.fncOpenOrCreateDossier(contact.EntryID(), kContactsType, values, {}, {}, {}, {});
+}
+
+void clsConnect::glbButton_Click(om::CommandBarButton&, bool&)
+{
+    QString hostName;
+    resumeNext([&] { hostName = need(m_application).Name().toLower(); });
+    if (hostName == QStringLiteral("microsoft word"))
+        storeWordDocument();
+    else if (hostName == QStringLiteral("outlook"))
+        storeOutlookItems();
+}
+
+void clsConnect::storeWordDocument()
+{
+    std::optional<int> count;
+    resumeNext([&] { count = need(need(m_application).documents()).Count(); });
+    if (count && *count <= 0) {
+        ui::current().msgBox(QStringLiteral("Maak eerst een document aan dat u wilt opslaan!"), ui::style::kOkOnly);
+        return;
+    }
+    if (ui::current().msgBox(QStringLiteral("Dit document wordt opgeslagen in een dossier en afgesloten. Wilt u dit?"),
+                             ui::style::kYesNo | ui::style::kQuestion, QStringLiteral("Document opslaan in dossier?"))
+        != ui::answer::kYes)
+        return;
+
+    QString workFolder;
+    resumeNext([&] { FileHandling::fncGetWorkFolder(workFolder); });
+    if (workFolder.isEmpty())
+        return;  // reported already; nothing is saved outside the work folder
+    QString baseName = workFolder;
+    resumeNext([&] { baseName = workFolder + fileNameInWorkFolder(need(need(m_application).activedocument()).Name()); });
+    if (baseName.right(4).toLower() == QStringLiteral(".doc"))
+        baseName.chop(4);
+
+    // A taken name gets the next number appended, after the ones before it.
+    QString candidate = baseName + QStringLiteral(".doc");
+    for (int counter = 1; FileHandling::fncFileExists(candidate); ++counter) {
+        baseName += QString::number(counter);
+        candidate = baseName + QStringLiteral(".doc");
+    }
+
+    resumeNext([&] { need(need(m_application).activedocument()).SaveAs(candidate); });
+    const QString commandFile = candidate + QStringLiteral(".edf");
+    resumeNext([&] {
+        office::CommandFile(QStringLiteral("StoreDocument")).add(QStringLiteral("Document1"), candidate).writeTo(commandFile);
+    });
+    resumeNext([&] { need(need(m_application).activedocument()).Close(); });
+    resumeNext([&] { office::fncHandOverCommandFile(commandFile); });
+    ui::current().msgBox(QStringLiteral("Vergeet niet om het juiste dossier te selecteren om het document op te slaan!"),
+                         ui::style::kOkOnly | ui::style::kExclamation);
+    resumeNext([&] {
+        if (need(need(m_application).documents()).Count() == 0)
+            need(m_application).setVisible(false);
+    });
+}
+
+void clsConnect::storeOutlookItems()
+{
+    QString workFolder;
+    resumeNext([&] { FileHandling::fncGetWorkFolder(workFolder); });
+    if (workFolder.isEmpty())
+        return;  // reported already; nothing is saved outside the work folder
+    const QString commandFile = workFolder + QStringLiteral("start.edf");
+    office::CommandFile command(QStringLiteral("StoreDocument"));
+
+    std::vector<std::shared_ptr<om::Item>> selection;
+    resumeNext([&] { selection = need(need(m_application).ActiveExplorer()).Selection(); });
+    int n = 0;
+    for (const auto& item : selection) {
+        ++n;
+        QString subject;
+        resumeNext([&] { subject = need(item).Subject(); });
+        subject = subject.isEmpty() ? QStringLiteral("Leeg onderwerp ") + QString::number(n) : subjectFileName(subject);
+        const QString path = workFolder + subject + QStringLiteral(".msg");
+        resumeNext([&] { need(item).SaveAs(path); });
+        resumeNext([&] { command.add(QStringLiteral("Document%1").arg(n), path); });
+    }
+
+    resumeNext([&] { command.writeTo(commandFile); });
+    resumeNext([&] { office::fncHandOverCommandFile(commandFile); });
+}
+
+void clsConnect::glbButton2_Click(om::CommandBarButton&, bool&)
+{
+    QString workFolder;
+    resumeNext([&] { FileHandling::fncGetWorkFolder(workFolder); });
+    if (workFolder.isEmpty())
+        return;  // reported already; nothing is saved outside the work folder
+    const QString commandFile = workFolder + QStringLiteral("start.edf");
+    office::CommandFile command(QStringLiteral("OpenOrCreateDossier"));
+
+    std::vector<std::shared_ptr<om::Item>> selection;
+    resumeNext([&] { selection = need(need(m_application).ActiveExplorer()).Selection(); });
+    for (const auto& item : selection) {
+        bool isContact = false;
+        resumeNext([&] { isContact = need(item).TypeName().toLower() == QStringLiteral("contactitem"); });
+        if (!isContact)
+            continue;
+        command.add(QStringLiteral("Type"), QStringLiteral("Relatie"));
+        // A value that cannot be read, or that holds a line break (it would
+        // add lines to the command), leaves its line out.
+        resumeNext([&] { command.add(QStringLiteral("Key"), need(item).EntryID()); });
+        resumeNext([&] { command.add(QStringLiteral("Naam"), need(item).ContactName()); });
+    }
+
+    resumeNext([&] { command.writeTo(commandFile); });
+    resumeNext([&] { office::fncHandOverCommandFile(commandFile); });
 }
