@@ -176,19 +176,17 @@ void TableImport::ImportTable(const QString& prmTable, const QString& prmKeyColu
                     insert = false;
 
                 if (insert) {
-                    QString statement;
+                    bool written = false;
                     try {
-                        statement = insertStatement(row, prmTable, columns);
-                    } catch (const std::exception&) {
-                        // Left empty: the insert below fails and is reported.
-                    }
-                    batch.beforeInsert();
-                    try {
-                        if (statement.isEmpty())
-                            throw DbError(errors::kProviderFailure, QStringLiteral("No statement"));
+                        const QString statement = insertStatement(row, prmTable, columns);
+                        batch.beforeInsert();
                         m_target.execute(statement);
                         batch.afterInsert();
-                    } catch (const DbError&) {
+                        written = true;
+                    } catch (const std::exception&) {
+                        // Reported below, once the rows before it are safe.
+                    }
+                    if (!written) {
                         try {
                             batch.commit();
                         } catch (const DbError&) {
