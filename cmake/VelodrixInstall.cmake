@@ -53,6 +53,9 @@ endfunction()
 set(VELODRIX_INSTALLED_DATA_FOLDER ${CMAKE_INSTALL_FULL_DATADIR}/velodrix)
 configure_file(${PROJECT_SOURCE_DIR}/docs/man/VelodrixDbSetup.1.in ${PROJECT_BINARY_DIR}/man/VelodrixDbSetup.1 @ONLY)
 velodrix_add_man_page(${PROJECT_BINARY_DIR}/man/VelodrixDbSetup.1)
+if(TARGET velodrix-db)
+  velodrix_add_man_page(${PROJECT_BINARY_DIR}/src/velodrix-db.1)
+endif()
 
 # What every Debian package carries in its documentation folder.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${velodrix_doc_dir})

@@ -30,12 +30,15 @@ root="$stage$prefix"
 share="$root/share"
 expected=(
   bin/VelodrixDbSetup
+  bin/velodrix-db
   share/velodrix/VelodrixDb.mdb
   share/mime/packages/velodrix-command.xml
   share/applications/nl.velodrix.DbSetup.desktop
   share/icons/hicolor/scalable/apps/nl.velodrix.DbSetup.svg
   share/icons/hicolor/scalable/mimetypes/application-x-velodrix-command.svg
   share/man/man1/VelodrixDbSetup.1.gz
+  share/man/man1/velodrix-db.1.gz
+  share/bash-completion/completions/velodrix-db
   share/doc/velodrix-dbsetup/copyright
   share/doc/velodrix-dbsetup/changelog.gz
 )
@@ -45,8 +48,7 @@ done
 
 # Nothing else is installed (no static library, no tests, no headers).
 unexpected=$(cd "$root" && find . -type f | sed 's|^\./||' | sort |
-  grep -vxF -f <(printf '%s\n' "${expected[@]}") | grep -v '^bin/velodrix-db$' |
-  grep -v '^share/man/man1/velodrix-db\.1\.gz$' || true)
+  grep -vxF -f <(printf '%s\n' "${expected[@]}") || true)
 [[ -z "$unexpected" ]] || fail "installed but not expected: $unexpected"
 
 # The MIME database built from the shipped type gives "*.edf" that type, and the
