@@ -125,12 +125,14 @@ TEST_P(AdminCommands, DryRunPrintsEachStepsStatementsAndChangesNothing)
         EXPECT_TRUE(dry.out.contains("\n-- Step " + from + " -> " + kStepsFrom108[i] + " (")) << i;
     }
     EXPECT_TRUE(dry.out.contains("ALTER TABLE tblDocument ADD COLUMN DocGuid Text(38);\n"));
-    if (onMySql())
+    if (onMySql()) {
         EXPECT_TRUE(dry.out.contains("CREATE INDEX indDocGuid on tblDocument (DocGuid(38));\n")) << dry.out.toStdString();
+    }
 
     // Nothing changed: the same bytes on a local file; on the server the same version, rows and tables.
-    if (!onMySql())
+    if (!onMySql()) {
         EXPECT_EQ(testsupport::fileChecksum(db.path()), checksum);
+    }
     EXPECT_EQ(db.count("tblSettings"), settingsRows);
     const auto status = runAdmin(with(db, {"status"}));
     EXPECT_TRUE(status.out.contains("Schema version:  1.0.8\n"));
@@ -243,8 +245,9 @@ TEST_P(AdminCommands, UpgradeLeavesAloneWhatItCannotUpgrade)
         << unknown.err.toStdString();
     EXPECT_EQ(runAdmin(with(newer, {"settings"}, {"get", "Build", "DbVersion"})).out, "2.0\n");
     EXPECT_EQ(newer.count("tblSettings"), settingsRows);
-    if (GetParam() == Engine::LocalFile)
+    if (GetParam() == Engine::LocalFile) {
         EXPECT_FALSE(QFile::exists(QFileInfo(newer.path()).dir().filePath("test-2.0-backup.mdb")));
+    }
 }
 
 // A data source of the user's ODBC configuration names a database as well as

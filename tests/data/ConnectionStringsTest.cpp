@@ -72,7 +72,7 @@ TEST(ConnectionStrings, ReadBackExactlyWhatWasWritten)
 
 TEST(ConnectionStrings, RefuseATextWithAnOpenBrace)
 {
-    for (const QString& text : {"driver={Microsoft Access Driver (*.mdb)};DBQ={/x.mdb;PassWord=secret",
+    for (const QString& text : QStringList{"driver={Microsoft Access Driver (*.mdb)};DBQ={/x.mdb;PassWord=secret",
                                 "driver={x}y;DBQ=/x.mdb"})
         EXPECT_THROW(platform::db::ConnectionString{text}, platform::db::DbError) << text.toStdString();
     EXPECT_TRUE(platform::db::ConnectionString("VelodrixDb").isDataSourceName());
