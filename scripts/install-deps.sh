@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   mariadb-server mariadb-client odbc-mariadb
   xvfb
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()
