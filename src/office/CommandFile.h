@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/NumberedError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,22 +13,13 @@ namespace office {
 
 // A failure of a command-file writer, with the run-time error number that
 // callers see.
-class CommandFileError : public std::runtime_error {
+class CommandFileError : public NumberedError {
 public:
     static constexpr int kInvalidValue = 5;  // a value that would change the command (a line break)
     static constexpr int kBadFileName = 52;  // no file name (the work folder could not be had)
     static constexpr int kFileAccess = 75;   // the file could not be created, written or removed
 
-    CommandFileError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
-    {
-    }
-    int number() const { return m_number; }
-    const QString& description() const { return m_description; }
-
-private:
-    int m_number;
-    QString m_description;
+    using NumberedError::NumberedError;
 };
 
 // One command for the main application, as the ".edf" file carries it: the

@@ -85,6 +85,17 @@ QString subjectFileName(QString subject)
     return fileNameInWorkFolder(subject);
 }
 
+// The work folder, or nothing when it cannot be had: the failure has been
+// shown then, and nothing may be saved outside the work folder.
+std::optional<QString> workFolder()
+{
+    QString folder;
+    resumeNext([&] { FileHandling::fncGetWorkFolder(folder); });
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
 }  // namespace
 
 void clsConnect::AttachHost(std::shared_ptr<om::Application> host)
@@ -251,12 +262,11 @@ void clsConnect::storeWordDocument()
         != ui::answer::kYes)
         return;
 
-    QString workFolder;
-    resumeNext([&] { FileHandling::fncGetWorkFolder(workFolder); });
-    if (workFolder.isEmpty())
-        return;  // reported already; nothing is saved outside the work folder
-    QString baseName = workFolder;
-    resumeNext([&] { baseName = workFolder + fileNameInWorkFolder(need(need(m_application).activedocument()).Name()); });
+    const std::optional<QString> folder = workFolder();
+    if (!folder)
+        return;
+    QString baseName = *folder;
+    resumeNext([&] { baseName = *folder + fileNameInWorkFolder(need(need(m_application).activedocument()).Name()); });
     if (baseName.right(4).toLower() == QStringLiteral(".doc"))
         baseName.chop(4);
 
@@ -282,24 +292,28 @@ void clsConnect::storeWordDocument()
     });
 }
 
-void clsConnect::storeOutlookItems()
+std::vector<std::shared_ptr<om::Item>> clsConnect::selectedItems()
 {
-    QString workFolder;
-    resumeNext([&] { FileHandling::fncGetWorkFolder(workFolder); });
-    if (workFolder.isEmpty())
-        return;  // reported already; nothing is saved outside the work folder
-    const QString commandFile = workFolder + QStringLiteral("start.edf");
-    office::CommandFile command(QStringLiteral("StoreDocument"));
-
     std::vector<std::shared_ptr<om::Item>> selection;
     resumeNext([&] { selection = need(need(m_application).ActiveExplorer()).Selection(); });
+    return selection;
+}
+
+void clsConnect::storeOutlookItems()
+{
+    const std::optional<QString> folder = workFolder();
+    if (!folder)
+        return;
+    const QString commandFile = *folder + QStringLiteral("start.edf");
+    office::CommandFile command(QStringLiteral("StoreDocument"));
+
     int n = 0;
-    for (const auto& item : selection) {
+    for (const auto& item : selectedItems()) {
         ++n;
         QString subject;
         resumeNext([&] { subject = need(item).Subject(); });
         subject = subject.isEmpty() ? QStringLiteral("Leeg onderwerp ") + QString::number(n) : subjectFileName(subject);
-        const QString path = workFolder + subject + QStringLiteral(".msg");
+        const QString path = *folder + subject + QStringLiteral(".msg");
         resumeNext([&] { need(item).SaveAs(path); });
         resumeNext([&] { command.add(QStringLiteral("Document%1").arg(n), path); });
     }
@@ -310,16 +324,13 @@ void clsConnect::storeOutlookItems()
 
 void clsConnect::glbButton2_Click(om::CommandBarButton&, bool&)
 {
-    QString workFolder;
-    resumeNext([&] { FileHandling::fncGetWorkFolder(workFolder); });
-    if (workFolder.isEmpty())
-        return;  // reported already; nothing is saved outside the work folder
-    const QString commandFile = workFolder + QStringLiteral("start.edf");
+    const std::optional<QString> folder = workFolder();
+    if (!folder)
+        return;
+    const QString commandFile = *folder + QStringLiteral("start.edf");
     office::CommandFile command(QStringLiteral("OpenOrCreateDossier"));
 
-    std::vector<std::shared_ptr<om::Item>> selection;
-    resumeNext([&] { selection = need(need(m_application).ActiveExplorer()).Selection(); });
-    for (const auto& item : selection) {
+    for (const auto& item : selectedItems()) {
         bool isContact = false;
         resumeNext([&] { isContact = need(item).TypeName().toLower() == QStringLiteral("contactitem"); });
         if (!isContact)

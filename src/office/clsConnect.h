@@ -70,6 +70,8 @@ private:
     void setInspectors(std::shared_ptr<platform::officemodel::Inspectors> inspectors);
     void storeWordDocument();
     void storeOutlookItems();
+    // The items selected in the host's active explorer window; none when that cannot be read.
+    std::vector<std::shared_ptr<platform::officemodel::Item>> selectedItems();
 
     std::shared_ptr<platform::officemodel::Application> m_application;
     std::shared_ptr<platform::officemodel::CommandBarButton> m_button;

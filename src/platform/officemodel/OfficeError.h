@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/NumberedError.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -9,7 +11,7 @@ namespace platform::officemodel {
 // A member of an Office object that failed: the object does not have it, the
 // named entry does not exist, or the object was deleted. Handlers that go on
 // after a failing step catch it there.
-class OfficeError : public std::runtime_error {
+class OfficeError : public NumberedError {
 public:
     // The classic run-time error numbers the object models give.
     static constexpr int kInvalidCall = 5;
@@ -17,16 +19,7 @@ public:
     static constexpr int kNoSuchMember = 438;
     static constexpr int kObjectGone = -2147221163;
 
-    OfficeError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
-    {
-    }
-    int number() const { return m_number; }
-    const QString& description() const { return m_description; }
-
-private:
-    int m_number;
-    QString m_description;
+    using NumberedError::NumberedError;
 };
 
 }  // namespace platform::officemodel

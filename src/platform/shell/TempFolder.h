@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/NumberedError.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -7,18 +9,9 @@
 namespace platform::shell {
 
 // A failure of the file services, with the system's error number.
-class FileServiceError : public std::runtime_error {
+class FileServiceError : public NumberedError {
 public:
-    FileServiceError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
-    {
-    }
-    int number() const { return m_number; }
-    const QString& description() const { return m_description; }
-
-private:
-    int m_number;
-    QString m_description;
+    using NumberedError::NumberedError;
 };
 
 // The user's temporary folder, with a trailing "/": "tmp" in the user's
