@@ -116,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             session.run(statement);
             FUZZ_REQUIRE(translated.has_value(), "a statement the adapter refused was run");
+            FUZZ_REQUIRE(!g_started.isEmpty(), "a statement ran unseen: the trace does not watch the session");
         } catch (const platform::db::DbError&) {
         }
     }

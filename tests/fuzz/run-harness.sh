@@ -4,7 +4,7 @@
 # is kept there as crash-* and the run fails. The last line says how many
 # inputs were run.
 set -euo pipefail
-program=$1 seconds=$2 found=$3 seeds=$4
+program=$(realpath "$1") seconds=$2 found=$(realpath -m "$3") seeds=$(realpath "$4")
 mkdir -p "$found"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
