@@ -3,7 +3,7 @@
 -- Copy columns (TypeId, TabId, ...) hold the key the row gets in this file.
 
 insert into tblSettings (Section, SKey, [Value]) values ('Build', 'DbVersion', '1.0.8')
-insert into tblSettings (Section, SKey, [Value]) values ('DossierSettings', 'ImportDocumentsPath', '')
+insert into tblSettings (Section, SKey, [Value]) values ('DossierSettings', 'ImportDocumentsPath', null)
 
 insert into tblDossierTypes (DossierType, DossierDescription, UseMemo, TypeId) values ('Klant', 'Klantdossier', 0, 1)
 insert into tblDossierTypes (DossierType, DossierDescription, UseMemo, TypeId) values ('Project', 'Projectdossier', 1, 2)

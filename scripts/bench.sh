@@ -13,4 +13,6 @@ trap '"$root/scripts/mariadb-test-server.sh" stop "$server"' EXIT
 # shellcheck source=/dev/null
 source "$server/env"
 "$build/bench/velodrix_bench" "$@"
+"$build/bench/velodrix_import_bench"
+"$build/bench/velodrix_import_bench" p4
 "$build/bench/velodrix_upgrade_bench"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the program's main job unattended:
-# a local application database is prepared from the default-data database
-# and the program records the document folder in it.
+# Installs what is missing, builds, and shows the whole job on a local
+# application database: velodrix-db makes a new database file at the current
+# schema version (from the default-data database), the program's unattended
+# run records the document folder in it, and velodrix-db shows the result.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -11,9 +12,16 @@ demo=${DEMO_DIR:-$build/demo}
 "$root/scripts/build.sh"
 
 mkdir -p "$demo/Documenten"
-cp "$build/src/VelodrixDb.mdb" "$demo/Velodrix.mdb"
+rm -f "$demo/Velodrix.mdb"
 
+echo "== velodrix-db create $demo/Velodrix.mdb"
+"$build/src/velodrix-db" create "$demo/Velodrix.mdb"
+
+echo "== VelodrixDbSetup (unattended): record the document folder"
 "$build/src/VelodrixDbSetup" "provider=msaccess|dbpath=$demo/Velodrix.mdb|savepath=$demo/Documenten"
 
-echo "Settings in $demo/Velodrix.mdb:"
-sqlite3 -header -column "$demo/Velodrix.mdb" "select Section, SKey, Value from tblSettings"
+echo "== velodrix-db status $demo/Velodrix.mdb"
+"$build/src/velodrix-db" status "$demo/Velodrix.mdb"
+
+echo "== velodrix-db settings $demo/Velodrix.mdb"
+"$build/src/velodrix-db" settings "$demo/Velodrix.mdb"

@@ -87,9 +87,7 @@ long clsUpdateDb::fncUpdateDb()
         bool binder = true;
         fncIsVelodrixDb(binder);
 
-        QString value;
-        if (!mSettings->GetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"), value, true))
-            value = QStringLiteral("0");
+        QString value = storedVersion();
 
         while (!value.isEmpty()) {
             const ChainRow* row = findChainRow(value.toLower());
@@ -102,8 +100,18 @@ long clsUpdateDb::fncUpdateDb()
             // the previous version. The server engines commit schema changes at
             // once; there each statement and each version write stands alone.
             std::optional<platform::db::Transaction> transaction;
-            if (General::fncIsAccess(mDbConnection))
+            if (General::fncIsAccess(mDbConnection)) {
                 transaction.emplace(*mDbConnection);
+                // The transaction holds the file's write lock: a second run that
+                // waited for it finds the version the first one wrote and goes on
+                // from there, so no step runs twice.
+                const QString current = storedVersion();
+                if (current.toLower() != value.toLower()) {
+                    transaction->commit();
+                    value = current;
+                    continue;
+                }
+            }
             QString newVersion;
             if (!binder && !row->runsWithoutBinders) {
                 newVersion = QString::fromUtf16(row->reports);
@@ -125,6 +133,22 @@ long clsUpdateDb::fncUpdateDb()
         reportError(error, QStringLiteral("fncUpdateDb"));
     }
     return result;
+}
+
+QString clsUpdateDb::storedVersion()
+{
+    QString value;
+    if (!mSettings->GetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"), value, true))
+        value = QStringLiteral("0");
+    return value;
+}
+
+std::vector<clsUpdateDb::ChainStep> clsUpdateDb::versionChain()
+{
+    std::vector<ChainStep> steps;
+    for (const ChainRow& row : kVersionChain)
+        steps.push_back({QString::fromUtf16(row.stored), QString::fromUtf16(row.reports), row.runsWithoutBinders});
+    return steps;
 }
 
 void clsUpdateDb::writeVersion(const QString& version)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace schema {
 enum class Dialect;
@@ -38,6 +39,16 @@ public:
     void setDbConnection(platform::db::Connection* vNewValue);
 
     long fncUpdateDb();
+
+    // The version chain as a reader of a database sees it: from each stored
+    // version the version its step reports, and whether that step runs on a
+    // database without binders (where it does not, only the version moves).
+    struct ChainStep {
+        QString stored;
+        QString reports;
+        bool runsWithoutBinders;
+    };
+    static std::vector<ChainStep> versionChain();
 
     // Called after each step's version is durably written, with that version.
     // A caller may follow the progress with it; what it throws ends the run.
@@ -75,6 +86,8 @@ private:
     void fillGuids(const QString& query, const QString& column);
     void insertSeedRows(const QString& version);
     void writeVersion(const QString& version);
+    // The recorded version, "0" when there is none.
+    QString storedVersion();
 
     platform::db::Connection* mDbConnection = nullptr;
     std::unique_ptr<clsSettings> mSettings;

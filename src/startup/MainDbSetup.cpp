@@ -1,6 +1,8 @@
 #include "startup/MainDbSetup.h"
 
 #include "data/ConnectionStrings.h"
+#include "data/DefaultDataLocation.h"
+#include "import/ConsoleImport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/registry/CurrentUser.h"
@@ -10,6 +12,8 @@
 #include "startup/CommandLine.h"
 #include "util/Blanks.h"
 
+#include <QCoreApplication>
+
 #include <stdexcept>
 
 using platform::db::Connection;
@@ -18,6 +22,9 @@ namespace ui = platform::ui;
 
 namespace MainDbSetup {
 namespace {
+
+// Yes and No with the question icon.
+constexpr int kAskImportStyle = ui::style::kYesNo | ui::style::kQuestion;
 
 // Report and stop: every failure of the start ends it with a message.
 class StartStopped : public std::runtime_error {
@@ -66,6 +73,11 @@ void createUnattended(const StartOptions& options)
 
     if (!settings.SetSetting(QStringLiteral("Storage"), QStringLiteral("DocumentPath"), options.savePath))
         throw StartStopped(QStringLiteral("De documentmap kon niet worden opgeslagen in de database."), kExitFailed);
+
+    if (options.provider.toLower() == u"sql" &&
+        ui::current().msgBox(QStringLiteral("Wilt u default data importeren?"), kAskImportStyle,
+                             QStringLiteral("Bevestigen import default data")) == ui::answer::kYes)
+        fncImportDefaultData(connection);
 }
 
 void registerAddin(const StartOptions& options, StartupRoads& roads)
@@ -128,6 +140,33 @@ Outcome run(const QString& commandLine, StartupRoads& roads)
 }
 
 }  // namespace
+
+void fncImportDefaultData(Connection& prmTarget)
+{
+    // Beside the program first; an installed program keeps it in its data folder.
+    fncImportDefaultData(prmTarget, DefaultDataLocation::folder(QCoreApplication::applicationDirPath()));
+}
+
+void fncImportDefaultData(Connection& prmTarget, const QString& prmProgramFolder)
+{
+    // Report and stop: every failure ends the import with a message; the start goes on.
+    try {
+        const ConnectionStrings::OpenArguments arguments = ConnectionStrings::defaultDataSource(prmProgramFolder);
+        Connection source;
+        source.open(arguments.connectionString, arguments.user, arguments.password);
+        if (source.state() == Connection::kStateOpen) {
+            fncRunImport(source, prmTarget);
+            source.close();
+        }
+    } catch (const DbError& error) {
+        if (error.number() == platform::db::errors::kProviderFailure)
+            ui::current().msgBox(QStringLiteral("De opgegeven database bestaat niet of is niet toegankelijk."),
+                                 ui::style::kOkOnly);
+        else
+            ui::current().msgBox(error.description() + QStringLiteral(" (") + QString::number(error.number()) + u')',
+                                 ui::style::kExclamation, QStringLiteral("Error in fncImport"));
+    }
+}
 
 Outcome Main(const QString& commandLine, StartupRoads& roads)
 {

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace platform::db {
+class Connection;
+}
+
 namespace MainDbSetup {
 
 inline constexpr int kExitOk = 0;
@@ -21,5 +25,11 @@ struct Outcome {
 // the window; then unregisters and registers the Office add-in as asked.
 // A bad option or an unknown provider ends it at once with a message.
 Outcome Main(const QString& commandLine, StartupRoads& roads);
+
+// Copies the default data from VelodrixDb.mdb beside the program into the
+// target, in the import window (on the console without a display).
+void fncImportDefaultData(platform::db::Connection& prmTarget);
+// The same with VelodrixDb.mdb looked for in the folder given.
+void fncImportDefaultData(platform::db::Connection& prmTarget, const QString& prmProgramFolder);
 
 }  // namespace MainDbSetup

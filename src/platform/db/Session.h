@@ -4,9 +4,12 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace platform::db {
+
+class ForwardReader;
 
 // One open database as a backend serves it. Every call either succeeds or
 // throws DbError; nothing is reported through return codes.
@@ -44,6 +47,10 @@ public:
     virtual void beginTransaction() = 0;
     virtual void commitTransaction() = 0;
     virtual void rollbackTransaction() = 0;
+
+    // Rows of a statement one at a time, for bulk reads (see ForwardReader.h).
+    // Backends that cannot stream hand out the result read whole.
+    virtual std::unique_ptr<ForwardReader> openForwardReader(const QString& statement);
 };
 
 }  // namespace platform::db

@@ -31,6 +31,8 @@ public:
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() override;
+    // Steps through the rows as the engine finds them (LocalFileForwardReader.cpp).
+    std::unique_ptr<ForwardReader> openForwardReader(const QString& statement) override;
 
 private:
     struct Closer {
