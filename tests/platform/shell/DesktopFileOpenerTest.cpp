@@ -115,9 +115,9 @@ class DefaultApplicationChoice : public PrivateDesktop, public ::testing::WithPa
 TEST_P(DefaultApplicationChoice, FollowsTheMimeAppsListsAndTheEntries)
 {
     const ChoiceCase& c = GetParam();
-    for (const QString& spec : QString::fromUtf8(c.entries).split(u'|', Qt::SkipEmptyParts)) {
-        const bool hidden = spec.startsWith(QStringLiteral("hidden:"));
-        const QString id = hidden ? spec.mid(7) : spec;
+    for (const QString& entryText : QString::fromUtf8(c.entries).split(u'|', Qt::SkipEmptyParts)) {
+        const bool hidden = entryText.startsWith(QStringLiteral("hidden:"));
+        const QString id = hidden ? entryText.mid(7) : entryText;
         addEntry(id, QStringLiteral("MimeType=%1;\n").arg(kType) + (hidden ? QStringLiteral("Hidden=true\n") : QString()));
     }
     if (*c.mimeApps)
