@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   mariadb-server mariadb-client odbc-mariadb
   xvfb
+  clang libclang-rt-14-dev llvm
   dpkg-dev lintian desktop-file-utils libxml2-utils shared-mime-info man-db
 )
 

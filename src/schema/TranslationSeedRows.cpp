@@ -147,7 +147,7 @@ QList<SeedRow> parseSeedRows(const QString& content, int columns, const QString&
         row.strKey = parseText(fields[0], source, line);
         if (row.strKey.pieces.isEmpty())
             fail(source, line, QStringLiteral("empty strKey"));
-        auto column = [&](int index) {
+        auto column = [&, &line = line, &fields = fields](int index) {
             if (index >= fields.size())
                 return SeedText{};
             return fields[index] == QStringView(kSameAsKey) ? row.strKey : parseText(fields[index], source, line);

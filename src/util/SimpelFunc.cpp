@@ -1,6 +1,7 @@
 #include "util/SimpelFunc.h"
 
 #include <array>
+#include <limits>
 #include <stdexcept>
 
 namespace SimpelFunc {
@@ -23,6 +24,9 @@ short fncTokenCount(const QString& text, const QString& separator)
     for (qsizetype found = text.indexOf(separator); found >= 0;
          found = text.indexOf(separator, found + separator.size()))
         ++count;
+    // A text within the length limit can still hold one token more than a short counts.
+    if (count > std::numeric_limits<short>::max())
+        throw std::length_error("too many tokens to count");
     return static_cast<short>(count);
 }
 

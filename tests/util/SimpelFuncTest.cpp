@@ -47,6 +47,16 @@ TEST(TokenLimits, RefusesTextsPastTheSixteenBitRange)
     EXPECT_EQ(fncTokenCount(QString(kMaxTokenTextLength, u'a'), "|"), 1);
 }
 
+// Found by the reference rules of tests/fuzz/fuzz_command_line: a text of the longest length made only
+// of separators has one token more than a short counts; it wrapped to -32768.
+TEST(TokenLimits, RefusesMoreTokensThanTheSixteenBitRange)
+{
+    const QString separatorsOnly(kMaxTokenTextLength, u'\t');
+    EXPECT_THROW(fncTokenCount(separatorsOnly, "\t"), std::length_error);
+    EXPECT_THROW(fncGetToken(separatorsOnly, 1, "\t"), std::length_error);
+    EXPECT_EQ(fncTokenCount(separatorsOnly.chopped(1), "\t"), kMaxTokenTextLength);
+}
+
 TEST(StripNull, CutsBeforeTheFirstNul)
 {
     QString text = QStringLiteral("abc");

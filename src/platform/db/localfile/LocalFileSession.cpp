@@ -227,7 +227,9 @@ ResultTable LocalFileSession::runOne(const QString& sql, const std::vector<QVari
     StatementHandle statement(raw);
     if (!statement)
         throw DbError(errors::kProviderFailure, QStringLiteral("Invalid SQL statement."));
-    const QString rest = text16(tail).trimmed();
+    // The engine stops reading at a NUL character: what follows it is part of
+    // the text too, and must not be dropped silently.
+    const QString rest = sql.mid(static_cast<const char16_t*>(tail) - reinterpret_cast<const char16_t*>(sql.utf16())).trimmed();
     if (!rest.isEmpty() && rest != u";")
         throw DbError(errors::kProviderFailure, QStringLiteral("Characters found after end of SQL statement."));
     for (std::size_t i = 0; i < values.size(); ++i)
