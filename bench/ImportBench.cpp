@@ -4,6 +4,7 @@
 // the same run; it is not a test and asserts nothing.
 //   velodrix_import_bench [rows]    P1 and P2 (MariaDB too when VELODRIX_TEST_MYSQL is set)
 //   velodrix_import_bench p4 [rows] peak resident memory, printed at 100,000 rows and at the end
+#include "Measure.h"
 #include "import/ImportProgress.h"
 #include "import/TableImport.h"
 #include "platform/db/Connection.h"
@@ -37,25 +38,6 @@ namespace {
 const QString kTable = QStringLiteral("tblDossierReference");
 const QString kKeys = QStringLiteral("RefId");
 
-long kilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').front().toLong();
-    return -1;
-}
-
-double seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
 QString accessDriver(const QString& path)
 {
     return QStringLiteral("driver={Microsoft Access Driver (*.mdb)};DBQ=") + path;
@@ -67,17 +49,8 @@ QString makeLocalDatabase(const QString& path)
     platform::db::localfile::createEmptyDatabaseFile(path);
     Connection db;
     db.open(accessDriver(path));
-    const QString version = QString::fromUtf16(schema::kCreatedVersion);
-    for (const schema::TableDef* table : schema::tablesAt(version)) {
-        QStringList columns;
-        for (const schema::ColumnDef* column : schema::columnsAt(*table, version)) {
-            QString definition = u'[' + column->name + QStringLiteral("] ") + schema::typeWord(*column, schema::Dialect::Access);
-            if (column == &table->key())
-                definition += QStringLiteral(" CONSTRAINT IdConst PRIMARY KEY");
-            columns << definition;
-        }
-        db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table->name, columns.join(QStringLiteral(", "))));
-    }
+    for (const QString& statement : modDataBase::accessTableStatements())
+        db.execute(statement);
     return path;
 }
 
@@ -195,7 +168,7 @@ double importTable(Connection& source, Connection& target, bool skipExisting, bo
     progress.onRow = std::move(onRow);
     TableImport engine(source, target, texts, progress);
     engine.setTargetIsMySql(mySql);
-    const double elapsed = seconds([&] { engine.ImportTable(kTable, kKeys, skipExisting); });
+    const double elapsed = bench::seconds([&] { engine.ImportTable(kTable, kKeys, skipExisting); });
     if (result)
         *result = progress.lastResult;
     return elapsed;
@@ -257,7 +230,7 @@ int benchP1P2(long rows)
 
     // The source, loaded by the engine's own client: that load is the baseline.
     const QString sourcePath = makeLocalDatabase(folder.filePath(QStringLiteral("source.mdb")));
-    const double sqliteLoad = seconds([&] {
+    const double sqliteLoad = bench::seconds([&] {
         runClient(QStringLiteral("sqlite3"), {sourcePath}, sqliteFile);
     });
     Connection source;
@@ -289,7 +262,7 @@ int benchP1P2(long rows)
     Connection admin;
     admin.open(server->connectionString);
     const QString baselineDb = server->createDatabase(admin, QStringLiteral("velodrix_bench_client"));
-    const double mariaLoad = seconds([&] { server->load(baselineDb, mySqlFile); });
+    const double mariaLoad = bench::seconds([&] { server->load(baselineDb, mySqlFile); });
 
     auto open = [&](const QString& name) {
         Connection db;
@@ -329,15 +302,15 @@ int benchP4(long rows)
     Connection target;
     target.open(accessDriver(makeLocalDatabase(folder.filePath(QStringLiteral("target.mdb")))));
 
-    std::printf("  before the import: peak %ld kB, resident %ld kB\n", kilobytes("VmHWM:"), kilobytes("VmRSS:"));
+    std::printf("  before the import: peak %ld kB, resident %ld kB\n", bench::kilobytes("VmHWM:"), bench::kilobytes("VmRSS:"));
     QString line;
     const double elapsed = importTable(source, target, false, false, &line, [](double done) {
         const long n = static_cast<long>(done);
         if (n == 100000 || n == 1000000 || (n > 0 && n % 250000 == 0))
-            std::printf("  after %7ld rows: peak %ld kB, resident %ld kB\n", n, kilobytes("VmHWM:"), kilobytes("VmRSS:"));
+            std::printf("  after %7ld rows: peak %ld kB, resident %ld kB\n", n, bench::kilobytes("VmHWM:"), bench::kilobytes("VmRSS:"));
     });
-    std::printf("  %s in %.1f s; peak at the end %ld kB (%.1f MB)\n", qPrintable(line), elapsed, kilobytes("VmHWM:"),
-                kilobytes("VmHWM:") / 1024.0);
+    std::printf("  %s in %.1f s; peak at the end %ld kB (%.1f MB)\n", qPrintable(line), elapsed, bench::kilobytes("VmHWM:"),
+                bench::kilobytes("VmHWM:") / 1024.0);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // without a transaction around them. Prints times, memory and ratios against a baseline measured
 // in the same run; it is not a test and asserts nothing.
 //   velodrix_bench [rows]       (MariaDB too when VELODRIX_TEST_MYSQL is set)
+#include "Measure.h"
 #include "data/modData.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -21,42 +22,23 @@ using platform::db::Connection;
 
 namespace {
 
-long residentKilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').front().toLong();
-    return -1;
-}
-
-double seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
 void measureOpen(const char* engine, Connection& db, int rows)
 {
     const QString query = QStringLiteral("select * from tblBench");
     // Baseline: the backend reading the same rows without the record set around them.
-    const double raw = seconds([&] { db.session()->run(query); });
-    const long before = residentKilobytes("VmRSS:");
+    const double raw = bench::seconds([&] { db.session()->run(query); });
+    const long before = bench::kilobytes("VmRSS:");
     platform::db::Recordset recordset;
-    const double opened = seconds([&] { recordset = modData::fncOpenRecordset(query, modData::kCommandText, &db); });
-    const long after = residentKilobytes("VmRSS:");
+    const double opened = bench::seconds([&] { recordset = modData::fncOpenRecordset(query, modData::kCommandText, &db); });
+    const long after = bench::kilobytes("VmRSS:");
     std::printf("%-9s open %d rows: %.3f s (backend read alone %.3f s, ratio %.2f); record count %ld; "
                 "+%ld KiB resident while open (%.0f bytes a row); peak resident %ld KiB\n",
                 engine, rows, opened, raw, opened / raw, recordset.recordCount(), after - before,
-                1024.0 * static_cast<double>(after - before) / rows, residentKilobytes("VmHWM:"));
+                1024.0 * static_cast<double>(after - before) / rows, bench::kilobytes("VmHWM:"));
 
     // What a user of the record set does: walk every row and read every field.
     long long checksum = 0;
-    const double walked = seconds([&] {
+    const double walked = bench::seconds([&] {
         for (recordset.moveFirst(); !recordset.eof(); recordset.moveNext())
             for (int i = 0; i < recordset.fieldCount(); ++i)
                 checksum += recordset.field(i).value().toString().size();
@@ -83,8 +65,8 @@ void benchLocalFile(int rows)
         for (int i = 0; i < inserts; ++i)
             db.execute(QStringLiteral("insert into tblBench (Number, Name) values (%1, 'row %1')").arg(i));
     };
-    const double alone = seconds(insertEach);
-    const double inTransaction = seconds([&] {
+    const double alone = bench::seconds(insertEach);
+    const double inTransaction = bench::seconds([&] {
         platform::db::Transaction transaction(db);
         insertEach();
         transaction.commit();

@@ -6,6 +6,7 @@
 // sqlite3 in one transaction, mariadb in one session. Prints both times and
 // their ratio; it is not a test and asserts nothing.
 //   velodrix_upgrade_bench [documents]   (MariaDB too when VELODRIX_TEST_MYSQL is set)
+#include "Measure.h"
 #include "platform/db/BackendRegistry.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -31,14 +32,6 @@
 using namespace platform;
 
 namespace {
-
-double seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
 
 struct Sent {
     QString statement;
@@ -167,7 +160,7 @@ double runClient(const QString& program, const QStringList& arguments, const QBy
     client.setProcessEnvironment(environment);
     client.setStandardOutputFile(QProcess::nullDevice());
     client.setStandardErrorFile(QProcess::nullDevice());
-    return seconds([&] {
+    return bench::seconds([&] {
         client.start(program, arguments);
         client.waitForStarted();
         client.write(input);
@@ -180,7 +173,7 @@ double upgrade(db::Connection& connection)
 {
     clsUpdateDb engine;
     engine.setDbConnection(&connection);
-    return seconds([&] { engine.fncUpdateDb(); });
+    return bench::seconds([&] { engine.fncUpdateDb(); });
 }
 
 void report(const char* what, int documents, double engine, const char* client, double baseline)

@@ -16,26 +16,6 @@
 
 #include <cstdio>
 
-namespace {
-
-QStringList accessTableStatements()
-{
-    const QString version = QString::fromUtf16(schema::kCreatedVersion);
-    QStringList statements;
-    for (const schema::TableDef* table : schema::tablesAt(version)) {
-        QStringList columns;
-        for (const schema::ColumnDef* column : schema::columnsAt(*table, version)) {
-            QString definition = u'[' + column->name + QStringLiteral("] ") + schema::typeWord(*column, schema::Dialect::Access);
-            if (column == &table->key())
-                definition += QStringLiteral(" CONSTRAINT IdConst PRIMARY KEY");
-            columns << definition;
-        }
-        statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(table->name, columns.join(QStringLiteral(", ")));
-    }
-    return statements;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -59,7 +39,7 @@ int main(int argc, char** argv)
         {
             platform::db::Connection db;
             db.open(QStringLiteral("driver={Microsoft Access Driver (*.mdb)};DBQ=") + partial);
-            for (const QString& statement : accessTableStatements() + modDataBase::createIndexStatements())
+            for (const QString& statement : modDataBase::accessTableStatements() + modDataBase::createIndexStatements())
                 db.execute(statement);
             QTextStream lines(&rows);
             while (!lines.atEnd()) {

@@ -82,6 +82,26 @@ QStringList createTableStatements(bool prmMySql)
     return statements;
 }
 
+QStringList accessTableStatements(const QStringList& leaveOut)
+{
+    const QString version = QString::fromUtf16(schema::kCreatedVersion);
+    QStringList statements;
+    for (const schema::TableDef* table : schema::tablesAt(version)) {
+        if (leaveOut.contains(table->name, Qt::CaseInsensitive))
+            continue;
+        QStringList columns;
+        for (const schema::ColumnDef* column : schema::columnsAt(*table, version)) {
+            QString definition = u'[' + column->name + QStringLiteral("] ") +
+                                 schema::typeWord(*column, schema::Dialect::Access);
+            if (column == &table->key())
+                definition += QStringLiteral(" CONSTRAINT IdConst PRIMARY KEY");
+            columns << definition;
+        }
+        statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(table->name, columns.join(QStringLiteral(", ")));
+    }
+    return statements;
+}
+
 QStringList createIndexStatements()
 {
     QStringList statements;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform::db {
 class Connection;
@@ -26,6 +27,10 @@ long fncCreateDb(platform::db::Connection& prmConnection, clsSettings& prmSettin
 
 // The CREATE TABLE statements of version 1.0.8, in the order they run.
 QStringList createTableStatements(bool prmMySql);
+// The tables of version 1.0.8 in the Access words of the local database file
+// (the default-data database and test fixtures are made from them), keyed as
+// IdConst; tables named in `leaveOut` are not made.
+QStringList accessTableStatements(const QStringList& leaveOut = {});
 // The CREATE INDEX statements of version 1.0.8, in the order they run.
 QStringList createIndexStatements();
 

@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 #include "schema/SchemaCatalogue.h"
 #include "schema/SchemaVersion.h"
+#include "schema/modDataBase.h"
 
 #include <QDateTime>
 
@@ -10,19 +11,8 @@ namespace importtest {
 
 void createAccessTables(platform::db::Connection& db, const QStringList& leaveOut)
 {
-    const QString version = QString::fromUtf16(schema::kCreatedVersion);
-    for (const schema::TableDef* table : schema::tablesAt(version)) {
-        if (leaveOut.contains(table->name, Qt::CaseInsensitive))
-            continue;
-        QStringList columns;
-        for (const schema::ColumnDef* column : schema::columnsAt(*table, version)) {
-            QString definition = u'[' + column->name + QStringLiteral("] ") + schema::typeWord(*column, schema::Dialect::Access);
-            if (column == &table->key())
-                definition += QStringLiteral(" CONSTRAINT IdConst PRIMARY KEY");
-            columns << definition;
-        }
-        db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table->name, columns.join(QStringLiteral(", "))));
-    }
+    for (const QString& statement : modDataBase::accessTableStatements(leaveOut))
+        db.execute(statement);
 }
 
 QStringList rowTexts(platform::db::Connection& db, const QString& table)
