@@ -6,6 +6,7 @@
 #include "admin/DatabaseName.h"
 #include "admin/ExitCode.h"
 #include "admin/ProgressDisplay.h"
+#include "admin/UnfinishedCreation.h"
 #include "data/modData.h"
 #include "import/ImportProgress.h"
 #include "import/TableImport.h"
@@ -120,7 +121,15 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
             return failure(context, QStringLiteral("%1 holds no application schema; make a new database file with "
                                                    "'velodrix-db create'")
                                         .arg(to.display()));
-        if (!targetFacts.hasSettingsTable) {
+        if (const auto unfinished = findUnfinishedCreation(targetDb, targetFacts)) {
+            context.streams.err << "Finishing the application schema that an earlier run left incomplete in "
+                                << to.display() << '\n';
+            context.streams.err.flush();
+            if (!finishCreation(targetDb, *unfinished))
+                return failure(context, QStringLiteral("the application schema could not be made in %1; nothing was "
+                                                       "imported")
+                                            .arg(to.display()));
+        } else if (!targetFacts.hasSettingsTable) {
             context.streams.err << "Creating the application schema in " << to.display() << '\n';
             context.streams.err.flush();
             clsSettings settings;

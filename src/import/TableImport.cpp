@@ -151,15 +151,15 @@ void TableImport::ImportTable(const QString& prmTable, const QString& prmKeyColu
         const QString columns = columnList(*source);
         m_progress.setProgressMaximum(static_cast<double>(total));
 
-        // A lookup index over the key columns while the table is copied.
+        // A lookup index over the key columns while the table is copied. It
+        // may be there already, left by a run that was cut off: it is used
+        // and dropped all the same.
         const QString lookupIndex = QStringLiteral("tmpImport") + prmTable;
-        bool indexCreated = false;
         if (prmSkipExisting) {
             try {
                 m_target.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(lookupIndex, prmTable, prmKeyColumns));
-                indexCreated = true;
             } catch (const DbError&) {
-                // The existence queries then run without it.
+                // Already there, or refused: the existence queries then run without it.
             }
         }
 
@@ -216,7 +216,7 @@ void TableImport::ImportTable(const QString& prmTable, const QString& prmKeyColu
             } while (hasRow);
         }
 
-        if (indexCreated) {
+        if (prmSkipExisting) {
             try {
                 m_target.execute(QStringLiteral("DROP INDEX %1 ON %2").arg(lookupIndex, prmTable));
             } catch (const DbError&) {

@@ -8,7 +8,6 @@
 #include "schema/SchemaCatalogue.h"
 #include "util/modCreateGuid.h"
 
-#include <optional>
 #include <variant>
 
 using platform::db::DbError;
@@ -95,19 +94,20 @@ long clsUpdateDb::fncUpdateDb()
                 value.clear();
                 break;
             }
-            // On a local database file a step and the write of its version form
-            // one transaction: a run cut off inside the step leaves the file at
-            // the previous version. The server engines commit schema changes at
-            // once; there each statement and each version write stands alone.
-            std::optional<platform::db::Transaction> transaction;
+            // A step and the write of its version form one transaction: a run
+            // cut off inside the step leaves the previous version, and the rows
+            // the step inserted go with it, so that a rerun does not insert
+            // them twice. MySQL commits at each schema change, so there the
+            // transaction holds what follows the step's last schema change
+            // (its seed rows); a rerun's schema changes fail and are ignored.
+            platform::db::Transaction transaction(*mDbConnection);
             if (General::fncIsAccess(mDbConnection)) {
-                transaction.emplace(*mDbConnection);
                 // The transaction holds the file's write lock: a second run that
                 // waited for it finds the version the first one wrote and goes on
                 // from there, so no step runs twice.
                 const QString current = storedVersion();
                 if (current.toLower() != value.toLower()) {
-                    transaction->commit();
+                    transaction.commit();
                     value = current;
                     continue;
                 }
@@ -122,8 +122,7 @@ long clsUpdateDb::fncUpdateDb()
             }
             if (!newVersion.isEmpty()) {
                 writeVersion(newVersion);
-                if (transaction)
-                    transaction->commit();
+                transaction.commit();
                 value = newVersion;
                 if (m_versionWritten)
                     m_versionWritten(value);

@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "schema/SchemaCatalogue.h"
 #include "schema/UpgradeStatements.h"
+#include "support/InterceptingSession.h"
 #include "support/SchemaProbe.h"
 #include "support/TestDatabase.h"
 #include "support/UpgradeRun.h"
@@ -26,42 +27,15 @@ const QString kAccessDriver = "Microsoft Access Driver (*.mdb)";
 
 // A local file whose process dies (SIGKILL, no clean-up of any kind) when it
 // is about to run the n-th insert of translation rows.
-class DyingSession final : public db::Session {
-public:
-    DyingSession(const db::OpenRequest& request, int insertsToLive)
-        : m_inner(std::make_unique<db::localfile::LocalFileSession>(request)), m_insertsToLive(insertsToLive)
-    {
-    }
-    QString dbmsName() override { return m_inner->dbmsName(); }
-    db::ResultTable run(const QString& statement) override
-    {
-        if (statement.startsWith("insert into tblTranslations") && --m_insertsToLive == 0)
-            std::raise(SIGKILL);
-        return m_inner->run(statement);
-    }
-    db::ResultTable runBound(const QString& statement, const std::vector<QVariant>& values) override
-    {
-        return m_inner->runBound(statement, values);
-    }
-    db::ResultTable tables() override { return m_inner->tables(); }
-    db::ResultTable callProcedure(const QString& name, const std::vector<db::ProcedureParameter>& parameters) override
-    {
-        return m_inner->callProcedure(name, parameters);
-    }
-    QStringList primaryKey(const QString& table) override { return m_inner->primaryKey(table); }
-    QString quoteIdentifier(const QString& name) override { return m_inner->quoteIdentifier(name); }
-    QString oneRowStatement(const QString& head, const QString& table, const QString& condition) override
-    {
-        return m_inner->oneRowStatement(head, table, condition);
-    }
-    void beginTransaction() override { m_inner->beginTransaction(); }
-    void commitTransaction() override { m_inner->commitTransaction(); }
-    void rollbackTransaction() override { m_inner->rollbackTransaction(); }
-
-private:
-    std::unique_ptr<db::Session> m_inner;
-    int m_insertsToLive;
-};
+std::unique_ptr<db::Session> dyingSession(const db::OpenRequest& request, int insertsToLive)
+{
+    return std::make_unique<InterceptingSession>(std::make_unique<db::localfile::LocalFileSession>(request),
+                                                 [insertsToLive](const QString& statement) mutable {
+                                                     if (statement.startsWith("insert into tblTranslations") &&
+                                                         --insertsToLive == 0)
+                                                         std::raise(SIGKILL);
+                                                 });
+}
 
 TEST(UpgradeOnLocalFile, AProcessKilledInsideAStepLeavesThePreviousVersion)
 {
@@ -85,7 +59,7 @@ TEST(UpgradeOnLocalFile, AProcessKilledInsideAStepLeavesThePreviousVersion)
     if (child == 0) {
         // Dies half-way through the rows of step 1.0.9.
         const db::ScopedDriver dying(kAccessDriver, [](const db::OpenRequest& request) {
-            return std::make_unique<DyingSession>(request, 200);
+            return dyingSession(request, 200);
         });
         db::Connection db;
         db.open(database.connectionString());
