@@ -49,12 +49,14 @@ Recordset fncOpenRecordset(const QString& statement, long commandType, Connectio
     }
 }
 
-bool executeSqlAccepted(const QString& statement, Connection* connection)
+bool executeSqlAccepted(const QString& statement, Connection* connection, QString* refusal)
 {
     try {
         openRecordsetChecked(statement, kCommandText, connection);
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        if (refusal)
+            *refusal = error.description();
         return false;
     }
 }

@@ -27,8 +27,9 @@ platform::db::Recordset openRecordsetChecked(const QString& statement, long comm
 
 // Runs a statement as fncExecuteSql does (backslashes doubled on MySQL) and
 // tells whether the engine took it: false when it refused it or when there
-// is no connection. For writes whose failure must not pass for success.
-bool executeSqlAccepted(const QString& statement, platform::db::Connection* connection);
+// is no connection. For writes whose failure must not pass for success;
+// `refusal` receives the engine's reason.
+bool executeSqlAccepted(const QString& statement, platform::db::Connection* connection, QString* refusal = nullptr);
 
 // Runs a statement through fncOpenRecordset. Returns -1 for a null connection,
 // otherwise 0 whether or not the statement succeeded. When `recordset` is

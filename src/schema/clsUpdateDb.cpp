@@ -154,7 +154,9 @@ void clsUpdateDb::writeVersion(const QString& version)
 {
     if (!mSettings->SetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"), version))
         throw DbError(errors::kProviderFailure,
-                      QStringLiteral("The schema version %1 could not be recorded.").arg(version));
+                      QStringLiteral("The schema version %1 could not be recorded: %2")
+                          .arg(version, mSettings->refusal().isEmpty() ? QStringLiteral("the engine refused it.")
+                                                                       : mSettings->refusal()));
 }
 
 void clsUpdateDb::fncIsVelodrixDb(bool& prmIsVelodrixDb)

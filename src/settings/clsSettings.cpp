@@ -163,6 +163,7 @@ bool clsSettings::SetSetting(const QString& Section, const QString& Key, const Q
     if (!m_db)
         return false;
     CloseSettings();
+    m_refusal.clear();
     openLookup(Section, Key);
     const bool exists = !m_settings.eof();
     CloseSettings();
@@ -176,14 +177,14 @@ bool clsSettings::SetSetting(const QString& Section, const QString& Key, const Q
         return modData::executeSqlAccepted(QStringLiteral("update tblSettings set ") + column + QStringLiteral(" = '") + escaped(Value) +
                           QStringLiteral("' WHERE  Section = ") + quoted(Section) + QStringLiteral(" and sKey = ") +
                           quoted(Key),
-                      m_db);
+                      m_db, &m_refusal);
     }
     if (access || modData::fncIsMySql(m_db)) {
         const QString columns = access ? QStringLiteral("(Section,sKey,[Value])") : QStringLiteral("(Section,sKey,Value)");
         return modData::executeSqlAccepted(QStringLiteral("Insert into tblSettings ") + columns + QStringLiteral(" Values(") +
                           quoted(Section) + QStringLiteral(",'") + escaped(Key) + QStringLiteral("','") +
                           escaped(Value) + QStringLiteral("')"),
-                      m_db);
+                      m_db, &m_refusal);
     }
     try {
         Command command;
@@ -197,7 +198,8 @@ bool clsSettings::SetSetting(const QString& Section, const QString& Key, const Q
         m_settings = command.execute();
         CloseSettings();
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        m_refusal = error.description();
         return false;
     }
 }

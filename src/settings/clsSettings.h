@@ -27,6 +27,8 @@ public:
     bool GetNextSetting(QString& Value);
     bool GetNextSettingLike(QString& Value, QString* FullSection = nullptr, QString* FullKey = nullptr);
     bool SetSetting(const QString& Section, const QString& Key, const QString& Value);
+    // Why the engine refused the write of the last SetSetting that gave false.
+    const QString& refusal() const { return m_refusal; }
     bool DeleteSetting(const QString& Section, const QString& Key);
     bool DeleteCurrentSetting();
     // Binds the store to a connection (which the caller keeps open) and starts
@@ -43,4 +45,5 @@ private:
 
     platform::db::Connection* m_db = nullptr;
     platform::db::Recordset m_settings;
+    QString m_refusal;
 };

@@ -72,7 +72,9 @@ void createUnattended(const StartOptions& options)
                            kExitFailed);
 
     if (!settings.SetSetting(QStringLiteral("Storage"), QStringLiteral("DocumentPath"), options.savePath))
-        throw StartStopped(QStringLiteral("De documentmap kon niet worden opgeslagen in de database."), kExitFailed);
+        throw StartStopped(QStringLiteral("De documentmap kon niet worden opgeslagen in de database.") +
+                               (settings.refusal().isEmpty() ? QString() : QStringLiteral(" (") + settings.refusal() + u')'),
+                           kExitFailed);
 
     if (options.provider.toLower() == u"sql" &&
         ui::current().msgBox(QStringLiteral("Wilt u default data importeren?"), kAskImportStyle,

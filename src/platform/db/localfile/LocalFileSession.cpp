@@ -127,16 +127,6 @@ int adoTypeOfValue(sqlite3_stmt* statement, int column)
     }
 }
 
-// An SQLite database file begins with this text; an empty file is no database.
-bool hasDatabaseHeader(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;  // let the engine say why it cannot be read
-    static const QByteArray header("SQLite format 3\0", 16);
-    return file.read(header.size()) == header;
-}
-
 }  // namespace
 
 void createEmptyDatabaseFile(const QString& path)
@@ -165,8 +155,6 @@ LocalFileSession::LocalFileSession(const OpenRequest& request)
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile())
         throw DbError(errors::kProviderFailure, QStringLiteral("Could not find file '%1'.").arg(path));
-    if (!hasDatabaseHeader(path))
-        throw DbError(errors::kProviderFailure, QStringLiteral("Unrecognized database format '%1'.").arg(path));
 
     // Where the file or its folder cannot be written (an installed program's
     // data), the database is read only; a write then fails with a clear error.
@@ -178,9 +166,25 @@ LocalFileSession::LocalFileSession(const OpenRequest& request)
     if (rc != SQLITE_OK)
         throw engineError(db);
     sqlite3_busy_timeout(db, 5000);
-    // Reading the schema tells a database file from any other file. The
+    // Reading the schema tells a database file from any other file, and an
+    // empty file is no database either. The file is read through the engine
+    // only: opening and closing it by any other means would drop every lock
+    // that this process's other connections hold on it (POSIX record locks
+    // belong to the process), and another process could then take a write
+    // transaction in progress for an abandoned one and roll it back. The
     // journal mode stays as the file has it: bulk work runs in transactions.
-    runOne(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+    const auto unrecognized = [&path] {
+        return DbError(errors::kProviderFailure, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+    };
+    try {
+        runOne(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+    } catch (const DbError&) {
+        if (sqlite3_errcode(db) == SQLITE_NOTADB)
+            throw unrecognized();
+        throw;
+    }
+    if (runOne(QStringLiteral("PRAGMA page_count"), {}).rows.at(0).at(0).toLongLong() == 0)
+        throw unrecognized();
 }
 
 LocalFileSession::~LocalFileSession() = default;
