@@ -110,6 +110,7 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
     AdminUserInterface ui(context.streams.err);
     const platform::ui::ScopedUserInterface installed(ui);
     QStringList results;
+    QString firstFailure;
     try {
         platform::db::Connection sourceDb;
         from.open(sourceDb);
@@ -149,6 +150,7 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
         engine.ImportTables(parser.isSet(QStringLiteral("skip-existing")));
         progress.enableClose();
         results = progress.results();
+        firstFailure = engine.firstFailure();
     } catch (const platform::db::DbError& error) {
         return failure(context, withoutSecrets(error.description()));
     }
@@ -164,7 +166,11 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
         context.streams.out.flush();
     }
     if (!ui.messages().isEmpty())
-        return failure(context, QStringLiteral("the import reported %1 error(s) (above)").arg(ui.messages().size()));
+        return failure(context, QStringLiteral("the import reported %1 error(s) (above)%2")
+                                    .arg(ui.messages().size())
+                                    .arg(firstFailure.isEmpty() ? QString()
+                                                                : QStringLiteral("; the first row failed with: ") +
+                                                                      withoutSecrets(firstFailure)));
     return exitcode::kSuccess;
 }
 

@@ -73,7 +73,9 @@ bool finishCreation(platform::db::Connection& db, const UnfinishedCreation& unfi
     settings.setDbConnection(&db);
     if (settings.SetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"), kCreatedVersion))
         return true;
-    platform::ui::current().msgBox(QStringLiteral("Het versienummer kon niet worden opgeslagen."),
+    platform::ui::current().msgBox(QStringLiteral("Het versienummer kon niet worden opgeslagen.") +
+                                       (settings.refusal().isEmpty() ? QString()
+                                                                     : QStringLiteral(" (") + settings.refusal() + u')'),
                                    platform::ui::style::kOkOnly);
     return false;
 }

@@ -183,8 +183,12 @@ void TableImport::ImportTable(const QString& prmTable, const QString& prmKeyColu
                         m_target.execute(statement);
                         batch.afterInsert();
                         written = true;
-                    } catch (const std::exception&) {
+                    } catch (const std::exception& failure) {
                         // Reported below, once the rows before it are safe.
+                        if (m_firstFailure.isEmpty()) {
+                            const auto* dbError = dynamic_cast<const DbError*>(&failure);
+                            m_firstFailure = dbError ? dbError->description() : QString::fromLocal8Bit(failure.what());
+                        }
                     }
                     if (!written) {
                         try {

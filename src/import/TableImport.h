@@ -42,6 +42,9 @@ public:
 
     void ImportTables(bool prmSkipExisting);
     void ImportTable(const QString& prmTable, const QString& prmKeyColumns, bool prmSkipExisting);
+    // Why the first row that could not be written failed (the window only
+    // says "Error"); empty when every row was written.
+    const QString& firstFailure() const { return m_firstFailure; }
 
 private:
     class Batch;
@@ -57,5 +60,6 @@ private:
     platform::db::Connection& m_target;
     clsTranslate& m_translate;
     ImportProgress& m_progress;
+    QString m_firstFailure;
     bool m_targetIsMySql = false;
 };

@@ -150,7 +150,9 @@ long fncCreateDb(Connection& prmConnection, clsSettings& prmSettings, bool prmMy
             if (!prmSettings.SetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"),
                                         QString::fromUtf16(schema::kCreatedVersion)))
                 throw DbError(platform::db::errors::kProviderFailure,
-                              QStringLiteral("Het versienummer kon niet worden opgeslagen."));
+                              QStringLiteral("Het versienummer kon niet worden opgeslagen.") +
+                                  (prmSettings.refusal().isEmpty() ? QString()
+                                                                   : QStringLiteral(" (") + prmSettings.refusal() + u')'));
         } catch (const DbError& error) {
             report(error, outcome);
         }

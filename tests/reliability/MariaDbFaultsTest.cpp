@@ -110,10 +110,15 @@ protected:
         EXPECT_EQ(actual.size(), expected.size()) << "a line is there twice";
     }
 
+    // A failure status, and a message that names the cause (in the driver's
+    // words: the connection was lost, or is not open any more).
     static void expectClearFailure(const AdminResult& run)
     {
+        static const QRegularExpression cause(
+            QStringLiteral("velodrix-db.*(Lost connection|gone away|Can't connect|Connection not open)"));
         EXPECT_NE(run.status, 0) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains("velodrix-db: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(cause)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("could not allocate a handle")) << run.err.toStdString();
     }
 
     std::unique_ptr<PrivateMariaDb> server;
