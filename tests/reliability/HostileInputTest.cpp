@@ -1,0 +1,501 @@
+// Hostile texts through every road that takes text from outside and reaches a
+// database: the setup program's command line, the administrator's command
+// line, the settings store, the translation service and the import. Each text
+// is either stored and read back unchanged through the system's own reader,
+// or refused where the road has a limit (a 255-character column, a NUL the
+// engine will not take, an option separator), and in both cases nothing else
+// in the database or beside it changes.
+
+#include "reliability/HostileTexts.h"
+
+#include "admin/AdminRun.h"
+#include "import/ImportFixtures.h"
+#include "import/TableImport.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/localfile/LocalFileSession.h"
+#include "platform/profile/ProfileStore.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "schema/modDataBase.h"
+#include "settings/clsSettings.h"
+#include "settings/clsTranslate.h"
+#include "support/SchemaProbe.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+using namespace hostile;
+using platform::db::Connection;
+using platform::db::Recordset;
+using testsupport::Engine;
+
+namespace {
+
+constexpr char kNotStored[] = "the text was refused although the road takes it";
+
+// Nothing but `table` gained one row and lost `gone` rows.
+void expectOnlyRowsOf(const Difference& change, const QString& table, int added, int gone)
+{
+    EXPECT_EQ(change.added.size(), added) << change.added.join(u'\n').left(2000).toStdString();
+    EXPECT_EQ(change.gone.size(), gone) << change.gone.join(u'\n').left(2000).toStdString();
+    for (const QString& line : change.added + change.gone)
+        EXPECT_TRUE(line.startsWith(table.toLower() + QStringLiteral(": "))) << line.left(300).toStdString();
+}
+
+void expectUnchanged(const Difference& change)
+{
+    expectOnlyRowsOf(change, QStringLiteral("-"), 0, 0);
+}
+
+QString settingsTableStatement(bool onMySql)
+{
+    return onMySql ? QStringLiteral("CREATE TABLE tblSettings (Id BIGINT AUTO_INCREMENT PRIMARY KEY, Section CHAR(255), "
+                                    "SKey CHAR(255), Value CHAR(255))")
+                   : QStringLiteral("CREATE TABLE tblSettings (Id COUNTER CONSTRAINT IdConst PRIMARY KEY, "
+                                    "Section TEXT(255), SKey TEXT(255), [Value] TEXT(255))");
+}
+
+// ---- Settings store ----
+
+class HostileSettings : public testsupport::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db.execute(settingsTableStatement(onMySql()));
+        db.execute("insert into tblSettings (Section, SKey, Value) values ('Storage', 'DocumentPath', '/srv/docs')");
+        db.execute("insert into tblSettings (Section, SKey, Value) values ('Build', 'DbVersion', '1.0.8')");
+    }
+
+    std::optional<QString> readBack(const QString& section, const QString& key)
+    {
+        clsSettings fresh;
+        fresh.setDbConnection(&db);
+        QString value;
+        if (!fresh.GetSetting(section, key, value, true))
+            return std::nullopt;
+        return value;
+    }
+};
+
+// A new setting named and valued by the text, then an existing setting
+// given the text: each reads back (without outer blanks, as the reader
+// gives every value) or is refused, and no other row moves.
+TEST_P(HostileSettings, SectionKeyAndValueReadBackOrAreRefused)
+{
+    for (const HostileText& c : hostileTexts()) {
+        SCOPED_TRACE(c.name);
+        const bool mayRefuse = exceedsTextColumn(c.text) || hasNul(c.text);
+
+        QStringList before = testsupport::dump(db);
+        clsSettings settings;
+        settings.setDbConnection(&db);
+        const bool added = settings.SetSetting(c.text, c.text, c.text);
+        Difference change = difference(before, testsupport::dump(db));
+        if (added) {
+            expectOnlyRowsOf(change, "tblSettings", 1, 0);
+            EXPECT_EQ(readBack(c.text, c.text), withoutOuterBlanks(c.text));
+        } else {
+            EXPECT_TRUE(mayRefuse) << kNotStored;
+            expectUnchanged(change);
+        }
+
+        before = testsupport::dump(db);
+        const bool updated = settings.SetSetting("Storage", "DocumentPath", c.text);
+        change = difference(before, testsupport::dump(db));
+        if (updated) {
+            expectOnlyRowsOf(change, "tblSettings", 1, 1);
+            EXPECT_EQ(readBack("Storage", "DocumentPath"), withoutOuterBlanks(c.text));
+        } else {
+            EXPECT_TRUE(mayRefuse) << kNotStored;
+            expectUnchanged(change);
+        }
+        EXPECT_EQ(readBack("Build", "DbVersion"), QStringLiteral("1.0.8"));
+    }
+}
+
+INSTANTIATE_ON_ENGINES(HostileSettings);
+
+// ---- Translation service ----
+
+class HostileTranslations : public testsupport::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db.execute(onMySql() ? "CREATE TABLE tblTranslations (Id BIGINT AUTO_INCREMENT PRIMARY KEY, strKey CHAR(255), "
+                               "NL CHAR(255), UK CHAR(255), GE CHAR(255), FR CHAR(255))"
+                             : "CREATE TABLE tblTranslations (Id COUNTER CONSTRAINT IdConst PRIMARY KEY, strKey TEXT(255), "
+                               "NL TEXT(255), UK TEXT(255), GE TEXT(255), FR TEXT(255))");
+        db.execute("insert into tblTranslations (strKey, NL, UK) values ('Huis', 'Huis', 'House')");
+        askForTranslations(true);
+    }
+    void TearDown() override { askForTranslations(false); }
+
+    static void askForTranslations(bool ask)
+    {
+        platform::profile::saveSetting("quillet", "Translate", "Ask", ask ? "1" : "0");
+    }
+
+    // A translator in English, loaded from the table.
+    std::unique_ptr<clsTranslate> loaded()
+    {
+        auto translate = std::make_unique<clsTranslate>();
+        translate->setDbConnection(&db);
+        translate->setLanguage(2);
+        translate->fncFillTranslationTable();
+        return translate;
+    }
+
+    platform::ui::ScriptedUserInterface scripted;
+    platform::ui::ScopedUserInterface installed{scripted};
+};
+
+// The text is missing; the user answers the prompt with a hostile text too
+// (the text twice, so that an answer lost on the way cannot pass for the
+// source). A fresh translator finds the answer without asking again.
+TEST_P(HostileTranslations, AMissingTextAndItsAnswerReadBackOrAreRefused)
+{
+    for (const HostileText& c : hostileTexts()) {
+        SCOPED_TRACE(c.name);
+        const QString answer = c.text + c.text;
+        const bool mayRefuse = exceedsTextColumn(answer) || hasNul(answer);
+
+        const QStringList before = testsupport::dump(db);
+        scripted.queueInput(answer);
+        EXPECT_EQ(loaded()->GiveTranslation(c.text), answer);
+        const Difference change = difference(before, testsupport::dump(db));
+        EXPECT_TRUE(scripted.messages().isEmpty()) << scripted.messages().join(u'\n').left(500).toStdString();
+
+        const std::size_t asked = scripted.calls().size();
+        if (change.added.isEmpty()) {
+            EXPECT_TRUE(mayRefuse) << kNotStored;
+            expectUnchanged(change);
+            continue;
+        }
+        expectOnlyRowsOf(change, "tblTranslations", 1, 0);
+        const QStringList stored = testsupport::dump(db);
+        EXPECT_EQ(loaded()->GiveTranslation(c.text), withoutOuterBlanks(answer));
+        EXPECT_EQ(scripted.calls().size(), asked) << "asked again for a stored translation";
+        EXPECT_EQ(testsupport::dump(db), stored);
+    }
+    EXPECT_EQ(loaded()->GiveTranslation("Huis"), "House");
+}
+
+INSTANTIATE_ON_ENGINES(HostileTranslations);
+
+// ---- Import rows ----
+
+// The text written into a local source file as the Access SQL of the fixtures
+// writes it.
+QString accessLiteral(const QString& text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+class HostileImport : public testsupport::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString path = folder.filePath("source.mdb");
+        platform::db::localfile::createEmptyDatabaseFile(path);
+        source.open("driver={Microsoft Access Driver (*.mdb)};DBQ=" + path);
+        importtest::createAccessTables(source);
+        clsSettings settings;
+        settings.setDbConnection(&db);
+        if (onMySql()) {
+            modDataBase::CreateDbReport report;
+            modDataBase::fncCreateDb(db, settings, true, &report);
+            ASSERT_EQ(report.failedStatements, 0);
+        } else {
+            importtest::createAccessTables(db);
+            settings.SetSetting("Build", "DbVersion", "1.0.8");
+        }
+    }
+
+    void import(bool skipExisting)
+    {
+        importtest::RecordingProgress progress;
+        TableImport engine(source, db, translate, progress);
+        engine.setTargetIsMySql(onMySql());
+        engine.ImportTable("tblSettings", "Section,sKey", skipExisting);
+        engine.ImportTable("tblDossierReference", "RefId", skipExisting);
+        EXPECT_TRUE(scripted.messages().isEmpty()) << scripted.messages().join(u'\n').left(2000).toStdString();
+    }
+
+    QTemporaryDir folder;
+    Connection source;
+    platform::ui::ScriptedUserInterface scripted;
+    platform::ui::ScopedUserInterface installed{scripted};
+    clsTranslate translate;
+};
+
+// Every text sits in a source row: in the key and value of a setting (where
+// it fits the column) and in the description and memo of a reference. The
+// import copies each as it reads it, without outer blanks; a second run that
+// skips existing rows finds every row and adds nothing.
+TEST_P(HostileImport, RowsCopyTheTextsAndASecondRunAddsNothing)
+{
+    struct Row {
+        const HostileText* text;
+        int number;
+    };
+    std::vector<Row> rows;
+    int number = 0;
+    for (const HostileText& c : hostileTexts()) {
+        ++number;
+        // A NUL never reaches a local file: the source cannot hold it.
+        if (hasNul(c.text))
+            continue;
+        rows.push_back({&c, number});
+        const QString text = accessLiteral(c.text);
+        const QString fitting = exceedsTextColumn(c.text) ? QStringLiteral("null") : text;
+        source.execute(QStringLiteral("insert into tblSettings (Section, SKey, [Value]) values (%1, 'k%2', %1)")
+                           .arg(fitting)
+                           .arg(number));
+        source.execute(QStringLiteral("insert into tblDossierReference (RefId, Description, [Memo]) values (%1, %2, %3)")
+                           .arg(number)
+                           .arg(fitting, text));
+    }
+    // The source holds each text as written.
+    for (const Row& row : rows) {
+        Recordset stored = source.openRecordset(QStringLiteral("select [Memo] from tblDossierReference where RefId = %1").arg(row.number));
+        ASSERT_EQ(stored.field(0).value().toString(), row.text->text) << row.text->name;
+    }
+
+    const QStringList before = testsupport::dump(db);
+    import(true);
+    const Difference change = difference(before, testsupport::dump(db));
+    EXPECT_TRUE(change.gone.isEmpty()) << change.gone.join(u'\n').left(2000).toStdString();
+    EXPECT_EQ(change.added.size(), 2 * rows.size());
+    for (const QString& line : change.added)
+        EXPECT_TRUE(line.startsWith("tblsettings: ") || line.startsWith("tbldossierreference: ")) << line.left(300).toStdString();
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text->name);
+        const QString expected = withoutOuterBlanks(row.text->text);
+        const bool fits = !exceedsTextColumn(row.text->text);
+        Recordset setting = db.openRecordset(QStringLiteral("select Section, Value from tblSettings where SKey = 'k%1'").arg(row.number));
+        ASSERT_FALSE(setting.eof());
+        Recordset reference =
+            db.openRecordset(QStringLiteral("select Description, Memo from tblDossierReference where RefId = %1").arg(row.number));
+        ASSERT_FALSE(reference.eof());
+        EXPECT_EQ(reference.field(1).value().toString(), expected);
+        if (fits) {
+            EXPECT_EQ(setting.field(0).value().toString(), expected);
+            EXPECT_EQ(setting.field(1).value().toString(), expected);
+            EXPECT_EQ(reference.field(0).value().toString(), expected);
+        }
+    }
+
+    const QStringList imported = testsupport::dump(db);
+    import(true);
+    EXPECT_EQ(testsupport::dump(db), imported) << "the second run added or changed rows";
+}
+
+INSTANTIATE_ON_ENGINES(HostileImport);
+
+// ---- The administrator's command line ----
+
+class HostileAdminSettings : public testsupport::EngineTest {};
+
+// `settings set` with the text as section, key and value, then `settings
+// get`: the value prints back as stored, or the set is refused with one line
+// and a failure status and the database stays as it was.
+TEST_P(HostileAdminSettings, SetAndGetRoundTripOrRefuseWithOneLine)
+{
+    testsupport::AdminDatabase database(GetParam(), testsupport::AdminDatabase::Start::DefaultData);
+    auto with = [&](const QStringList& tail) { return QStringList{"settings"} + database.arguments() + tail; };
+    for (const HostileText& c : hostileTexts()) {
+        SCOPED_TRACE(c.name);
+        // A NUL cannot stand in a program's arguments.
+        if (hasNul(c.text))
+            continue;
+        const QStringList before = testsupport::dump(database.connection());
+        const testsupport::AdminResult set = testsupport::runAdmin(with({"set", c.text, c.text, c.text}));
+        const Difference change = difference(before, testsupport::dump(database.connection()));
+        if (set.status != 0) {
+            EXPECT_TRUE(exceedsTextColumn(c.text)) << kNotStored << ": " << set.err.left(500).toStdString();
+            EXPECT_EQ(set.err.count(u'\n'), 1) << set.err.left(500).toStdString();
+            EXPECT_TRUE(set.err.contains("refused to store")) << set.err.left(500).toStdString();
+            expectUnchanged(change);
+            continue;
+        }
+        EXPECT_TRUE(set.err.isEmpty()) << set.err.left(500).toStdString();
+        expectOnlyRowsOf(change, "tblSettings", 1, 0);
+        const testsupport::AdminResult get = testsupport::runAdmin(with({"get", c.text, c.text}));
+        EXPECT_EQ(get.status, 0) << get.err.left(500).toStdString();
+        EXPECT_EQ(get.out, withoutOuterBlanks(c.text) + u'\n');
+    }
+}
+
+INSTANTIATE_ON_ENGINES(HostileAdminSettings);
+
+// ---- The setup program's command line ----
+
+struct ProgramRun {
+    int exitCode;
+    QString errorOutput;
+};
+
+// The program as a user starts it on a machine without a display.
+ProgramRun runWithoutDisplay(const QString& commandLine)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setStandardInputFile(QProcess::nullDevice());
+    program.start(QStringLiteral(VELODRIX_PROGRAM), {commandLine});
+    program.waitForFinished(60000);
+    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+            QString::fromLocal8Bit(program.readAllStandardError())};
+}
+
+// Every file below a folder with the SHA-256 of its bytes.
+QStringList filesWithChecksums(const QString& folder)
+{
+    QStringList files;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+        QFile file(entry.filePath());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        files << entry.fileName() + u' ' + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    }
+    return files;
+}
+
+Connection openLocalFile(const QString& path)
+{
+    Connection db;
+    db.open("driver={Microsoft Access Driver (*.mdb)};DBQ={" + QString(path).replace("}", "}}") + "}");
+    return db;
+}
+
+// What the start-up makes of "savepath=" + text at the end of the command
+// line: the options are split at "|" (a piece after it is an option of its
+// own, whose key is not known), and the value ends at its first "=".
+struct CommandLineValue {
+    std::optional<QString> unknownKey;
+    QString value;
+};
+
+CommandLineValue valueOnTheCommandLine(const QString& text)
+{
+    const QStringList options = text.split(u'|');
+    if (options.size() > 1)
+        return {options[1].section(u'=', 0, 0), {}};
+    return {std::nullopt, text.section(u'=', 0, 0)};
+}
+
+TEST(HostileCommandLine, TheDocumentFolderReadsBackOrTheRunIsRefusedAndTheFileStays)
+{
+    QTemporaryDir folder;
+    const QString database = folder.filePath("Velodrix.mdb");
+    ASSERT_TRUE(QFile::copy(VELODRIX_DEFAULT_DATA, database));
+    QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    for (const HostileText& c : hostileTexts()) {
+        SCOPED_TRACE(c.name);
+        // A NUL cannot stand in a program's arguments.
+        if (hasNul(c.text))
+            continue;
+        const QStringList before = filesWithChecksums(folder.path());
+        QStringList rowsBefore;
+        {
+            Connection db = openLocalFile(database);
+            rowsBefore = testsupport::dump(db);
+        }
+        const ProgramRun run = runWithoutDisplay("provider=msaccess|dbpath=" + database + "|savepath=" + c.text);
+        const CommandLineValue expected = valueOnTheCommandLine(c.text);
+
+        Connection db = openLocalFile(database);
+        const Difference change = difference(rowsBefore, testsupport::dump(db));
+        if (expected.unknownKey) {
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_TRUE(run.errorOutput.contains(*expected.unknownKey + " is niet bekend")) << run.errorOutput.toStdString();
+            EXPECT_EQ(filesWithChecksums(folder.path()), before);
+            continue;
+        }
+        if (exceedsTextColumn(expected.value)) {
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_TRUE(run.errorOutput.contains("De documentmap kon niet worden opgeslagen in de database."))
+                << run.errorOutput.left(500).toStdString();
+            EXPECT_EQ(filesWithChecksums(folder.path()), before);
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 0) << run.errorOutput.left(500).toStdString();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"Velodrix.mdb"});
+        // The row as stored, and as the store reads it.
+        Recordset row = db.openRecordset("select [Value] from tblSettings where Section = 'Storage' and SKey = 'DocumentPath'");
+        ASSERT_EQ(row.recordCount(), 1);
+        EXPECT_EQ(row.field(0).value().toString(), expected.value);
+        clsSettings settings;
+        settings.setDbConnection(&db);
+        QString value;
+        EXPECT_TRUE(settings.GetSetting("Storage", "DocumentPath", value, true));
+        EXPECT_EQ(value, withoutOuterBlanks(expected.value));
+        // The first run adds the row, every later one changes it.
+        expectOnlyRowsOf(change, "tblSettings", 1, change.gone.size() == 1 ? 1 : 0);
+    }
+}
+
+// The database path with the text in its file name: exactly that file is
+// opened and written, no other file beside it is created or changed; a path
+// that the command line cuts short (at "|" or "="), or that cannot name a
+// file here, is refused with a message and nothing is written.
+TEST(HostileCommandLine, ExactlyTheFileThePathNamesIsWritten)
+{
+    for (const HostileText& c : hostileTexts()) {
+        SCOPED_TRACE(c.name);
+        if (hasNul(c.text))
+            continue;
+        QTemporaryDir folder;
+        ASSERT_TRUE(QFile::copy(VELODRIX_DEFAULT_DATA, folder.filePath("db.mdb")));  // a name the text extends
+        const QString name = "db" + c.text + ".mdb";
+        const QString database = folder.filePath(name);
+        const bool exists = !c.text.contains(u'/') && name.toUtf8().size() <= 255 && QFile::copy(VELODRIX_DEFAULT_DATA, database);
+        for (const QString& file : QDir(folder.path()).entryList(QDir::Files))
+            QFile::setPermissions(folder.filePath(file), QFile::ReadOwner | QFile::WriteOwner);
+        const QStringList before = filesWithChecksums(folder.path());
+
+        const ProgramRun run = runWithoutDisplay("provider=msaccess|dbpath=" + database + "|savepath=/x");
+        const CommandLineValue path = valueOnTheCommandLine(database);
+        const QStringList after = filesWithChecksums(folder.path());
+        if (path.unknownKey) {
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_TRUE(run.errorOutput.contains(*path.unknownKey + " is niet bekend")) << run.errorOutput.toStdString();
+            EXPECT_EQ(after, before);
+        } else if (path.value != database || !exists) {
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_TRUE(run.errorOutput.contains("De database kan niet worden geopend")) << run.errorOutput.left(500).toStdString();
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.errorOutput.left(500).toStdString();
+            const Difference change = difference(before, after);
+            ASSERT_EQ(change.gone.size(), 1) << change.gone.join(u'\n').toStdString();
+            EXPECT_TRUE(change.gone[0].startsWith(name + u' '));
+            ASSERT_EQ(change.added.size(), 1);
+            EXPECT_TRUE(change.added[0].startsWith(name + u' '));
+            Connection db = openLocalFile(database);
+            Recordset row = db.openRecordset("select [Value] from tblSettings where Section = 'Storage' and SKey = 'DocumentPath'");
+            ASSERT_FALSE(row.eof());
+            EXPECT_EQ(row.field(0).value().toString(), "/x");
+        }
+    }
+}
+
+}  // namespace
