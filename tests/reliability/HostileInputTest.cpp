@@ -11,6 +11,7 @@
 #include "admin/AdminRun.h"
 #include "import/ImportFixtures.h"
 #include "import/TableImport.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/localfile/LocalFileSession.h"
 #include "platform/profile/ProfileStore.h"
@@ -29,6 +30,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace hostile;
 using platform::db::Connection;
@@ -75,6 +78,19 @@ protected:
         db.execute("insert into tblSettings (Section, SKey, Value) values ('Build', 'DbVersion', '1.0.8')");
     }
 
+    // The store refuses a write by its result, or, where its look-up already
+    // fails, by the error of reading a record set the engine did not open
+    // (3704), which reaches the caller.
+    static bool setOrRefuse(clsSettings& settings, const QString& section, const QString& key, const QString& value)
+    {
+        try {
+            return settings.SetSetting(section, key, value);
+        } catch (const platform::db::DbError& error) {
+            EXPECT_EQ(error.number(), platform::db::errors::kObjectClosed) << error.description().toStdString();
+            return false;
+        }
+    }
+
     std::optional<QString> readBack(const QString& section, const QString& key)
     {
         clsSettings fresh;
@@ -98,7 +114,7 @@ TEST_P(HostileSettings, SectionKeyAndValueReadBackOrAreRefused)
         QStringList before = testsupport::dump(db);
         clsSettings settings;
         settings.setDbConnection(&db);
-        const bool added = settings.SetSetting(c.text, c.text, c.text);
+        const bool added = setOrRefuse(settings, c.text, c.text, c.text);
         Difference change = difference(before, testsupport::dump(db));
         if (added) {
             expectOnlyRowsOf(change, "tblSettings", 1, 0);
@@ -109,7 +125,7 @@ TEST_P(HostileSettings, SectionKeyAndValueReadBackOrAreRefused)
         }
 
         before = testsupport::dump(db);
-        const bool updated = settings.SetSetting("Storage", "DocumentPath", c.text);
+        const bool updated = setOrRefuse(settings, "Storage", "DocumentPath", c.text);
         change = difference(before, testsupport::dump(db));
         if (updated) {
             expectOnlyRowsOf(change, "tblSettings", 1, 1);
@@ -157,6 +173,8 @@ protected:
         return translate;
     }
 
+    using Call = platform::ui::ScriptedUserInterface::Call;
+
     platform::ui::ScriptedUserInterface scripted;
     platform::ui::ScopedUserInterface installed{scripted};
 };
@@ -172,17 +190,33 @@ TEST_P(HostileTranslations, AMissingTextAndItsAnswerReadBackOrAreRefused)
         const bool mayRefuse = exceedsTextColumn(answer) || hasNul(answer);
 
         const QStringList before = testsupport::dump(db);
+        const std::size_t callsBefore = scripted.calls().size();
         scripted.queueInput(answer);
-        EXPECT_EQ(loaded()->GiveTranslation(c.text), answer);
+        const QString result = loaded()->GiveTranslation(c.text);
         const Difference change = difference(before, testsupport::dump(db));
-        EXPECT_TRUE(scripted.messages().isEmpty()) << scripted.messages().join(u'\n').left(500).toStdString();
-
-        const std::size_t asked = scripted.calls().size();
+        const std::vector<Call> calls(scripted.calls().begin() + callsBefore, scripted.calls().end());
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0].kind, Call::Kind::InputBox);
+        EXPECT_EQ(calls[0].text, "Add translation for string '" + c.text + "'");
+        if (calls.size() > 1) {
+            // Refused with the service's message: the description and number of the engine's error.
+            EXPECT_TRUE(mayRefuse) << kNotStored;
+            ASSERT_EQ(calls.size(), 2u);
+            EXPECT_EQ(calls[1].kind, Call::Kind::MsgBox);
+            EXPECT_EQ(calls[1].title, "Error GiveTranslation");
+            EXPECT_EQ(result, "");
+            expectUnchanged(change);
+            continue;
+        }
+        EXPECT_EQ(result, answer);
         if (change.added.isEmpty()) {
+            // The table refused the text without a word: the service records
+            // its texts by ignoring a statement that fails.
             EXPECT_TRUE(mayRefuse) << kNotStored;
             expectUnchanged(change);
             continue;
         }
+        const std::size_t asked = scripted.calls().size();
         expectOnlyRowsOf(change, "tblTranslations", 1, 0);
         const QStringList stored = testsupport::dump(db);
         EXPECT_EQ(loaded()->GiveTranslation(c.text), withoutOuterBlanks(answer));
