@@ -48,6 +48,7 @@ inline const std::vector<HostileText>& hostileTexts()
         {"CommentEnd", QStringLiteral("*/")},
         {"Percent", QStringLiteral("100%")},
         {"Underscore", QStringLiteral("a_b")},
+        {"NumberLike", QStringLiteral("007")},
         {"LeadingAndTrailingBlanks", QStringLiteral("  padded  ")},
         {"OuterTabAndLineFeed", QStringLiteral("\tvalue\n")},
     };
