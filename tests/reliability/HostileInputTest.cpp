@@ -27,6 +27,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -353,6 +356,7 @@ TEST_P(HostileAdminSettings, SetAndGetRoundTripOrRefuseWithOneLine)
 {
     testsupport::AdminDatabase database(GetParam(), testsupport::AdminDatabase::Start::DefaultData);
     auto with = [&](const QStringList& tail) { return QStringList{"settings"} + database.arguments() + tail; };
+    QStringList storedTexts;
     for (const HostileText& c : hostileTexts()) {
         SCOPED_TRACE(c.name);
         // A NUL cannot stand in a program's arguments.
@@ -373,7 +377,20 @@ TEST_P(HostileAdminSettings, SetAndGetRoundTripOrRefuseWithOneLine)
         const testsupport::AdminResult get = testsupport::runAdmin(with({"get", c.text, c.text}));
         EXPECT_EQ(get.status, 0) << get.err.left(500).toStdString();
         EXPECT_EQ(get.out, withoutOuterBlanks(c.text) + u'\n');
+        storedTexts << withoutOuterBlanks(c.text);
     }
+    // The listing shows every stored setting as the store reads it.
+    const testsupport::AdminResult list = testsupport::runAdmin(with({"--json"}));
+    ASSERT_EQ(list.status, 0) << list.err.left(500).toStdString();
+    QStringList listed;
+    for (const QJsonValue& entry : QJsonDocument::fromJson(list.out.toUtf8()).object()["settings"].toArray()) {
+        const QJsonObject setting = entry.toObject();
+        if (setting["section"] == setting["key"] && setting["key"] == setting["value"])
+            listed << setting["value"].toString();
+    }
+    listed.sort();
+    storedTexts.sort();
+    EXPECT_EQ(listed, storedTexts);
 }
 
 INSTANTIATE_ON_ENGINES(HostileAdminSettings);
