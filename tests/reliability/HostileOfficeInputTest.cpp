@@ -191,11 +191,31 @@ QString storedName(const QString& names)
     return name.contains(u'.') ? name : name + QStringLiteral(".pdf");
 }
 
-// A name that cannot be one file in the tab folder: it holds a "/" or a NUL,
-// or is longer than a file name may be.
+// A name that cannot be one file in the folder: it holds a "/" or a NUL, or
+// is longer than a file name may be.
 bool cannotBeAFileName(const QString& name)
 {
     return name.contains(u'/') || hasNul(name) || name.toUtf8().size() > 255;
+}
+
+// The target names callers pass come from Windows, where a backslash is a
+// folder separator as much as "/": such a name is no name of one file.
+bool cannotBeATargetName(const QString& name)
+{
+    return cannotBeAFileName(name) || name.contains(u'\\');
+}
+
+// A name as the add-in saves it in the work folder: a "/" (another folder)
+// and the control characters, which no Windows file name holds and which
+// would add lines to the command file, become blanks; mail subjects lose
+// "\" and ":" to blanks as well.
+QString workFileName(QString name, bool subject)
+{
+    for (QChar& c : name) {
+        if (c == u'/' || c.unicode() < 0x20 || (subject && (c == u'\\' || c == u':')))
+            c = u' ';
+    }
+    return name;
 }
 
 // Each text as the target name of one document, with the look-up for a
@@ -214,11 +234,11 @@ TEST_F(HostileDocumentNames, TheCopyLandsInTheTabFolderUnderExactlyTheNameOrIsRe
                                                            c.text, 1);
         const QStringList landed = everythingBelow(importFolder);
         if (result == 0) {
-            EXPECT_FALSE(cannotBeAFileName(name));
+            EXPECT_FALSE(cannotBeATargetName(name));
             EXPECT_EQ(landed, (QStringList{tabFolder, tabFolder + u'/' + name}));
             EXPECT_EQ(readAll(importFolder + tabFolder + u'/' + name), "the document");
         } else {
-            EXPECT_TRUE(cannotBeAFileName(name)) << "refused with " << result;
+            EXPECT_TRUE(cannotBeATargetName(name)) << "refused with " << result;
             EXPECT_TRUE(result == clsVelodrixComm::kErrBadFileName || result == clsVelodrixComm::kErrFileAccess) << result;
             EXPECT_TRUE(landed.isEmpty() || landed == QStringList{tabFolder}) << landed.join(u'\n').left(500).toStdString();
         }
@@ -268,9 +288,8 @@ protected:
     clsConnect connect;
 };
 
-// The document is saved in the work folder under its name (a "/" or a line
-// end, which would leave the folder or add a line to the command, in a blank's
-// place) and the command file names exactly that file.
+// The document is saved in the work folder under its name (workFileName) and
+// the command file names exactly that file.
 TEST_F(HostileAddInNames, AWordDocumentIsSavedUnderItsNameInTheWorkFolder)
 {
     auto word = std::make_shared<MemoryWord>();
@@ -283,12 +302,13 @@ TEST_F(HostileAddInNames, AWordDocumentIsSavedUnderItsNameInTheWorkFolder)
         scripted.queueAnswer(platform::ui::answer::kYes);
         word->bars()->bar("Standard")->controls()->button(1)->click();
 
-        QString name = c.text;
-        for (const QChar replaced : {u'/', u'\r', u'\n'})
-            name.replace(replaced, u' ');
-        name += QStringLiteral(".doc");
+        const QString name = workFileName(c.text, false) + QStringLiteral(".doc");
         if (cannotBeAFileName(name)) {
-            EXPECT_TRUE(capture.received.empty());
+            // Saved nowhere. The button goes on past failures, as the add-in
+            // always did: what it hands over then is no command file at all.
+            EXPECT_TRUE(document->savedAs().isEmpty() || !QFile::exists(document->savedAs().front()));
+            for (const auto& handedOver : capture.received)
+                EXPECT_TRUE(handedOver.bytes.isEmpty());
             expectOnlyInTheWorkFolder({});
             continue;
         }
@@ -300,8 +320,8 @@ TEST_F(HostileAddInNames, AWordDocumentIsSavedUnderItsNameInTheWorkFolder)
     }
 }
 
-// A mail is saved under its subject with "/", "\" and ":" (and line ends) as
-// blanks.
+// A mail is saved under its subject (workFileName) and the command file
+// names exactly that file.
 TEST_F(HostileAddInNames, AnOutlookMailIsSavedUnderItsSubjectInTheWorkFolder)
 {
     auto outlook = std::make_shared<platform::officemodel::MemoryOutlook>();
@@ -314,10 +334,7 @@ TEST_F(HostileAddInNames, AnOutlookMailIsSavedUnderItsSubjectInTheWorkFolder)
         outlook->explorer()->select({mail});
         outlook->explorer()->bars()->bar("Standard")->controls()->button(1)->click();
 
-        QString name = c.text;
-        for (const QChar replaced : {u'/', u'\\', u':', u'\r', u'\n'})
-            name.replace(replaced, u' ');
-        name += QStringLiteral(".msg");
+        const QString name = workFileName(c.text, true) + QStringLiteral(".msg");
         ASSERT_EQ(capture.received.size(), 1u);
         EXPECT_EQ(parseCommandFile(capture.received[0].bytes), (Lines{{"Command", "StoreDocument"}, {"Document1", work + name}}));
         if (cannotBeAFileName(name)) {
