@@ -110,6 +110,7 @@ protected:
 // gives every value) or is refused, and no other row moves.
 TEST_P(HostileSettings, SectionKeyAndValueReadBackOrAreRefused)
 {
+    Outcomes outcomes;
     for (const HostileText& c : hostileTexts()) {
         SCOPED_TRACE(c.name);
         const bool mayRefuse = exceedsTextColumn(c.text) || hasNul(c.text);
@@ -126,6 +127,7 @@ TEST_P(HostileSettings, SectionKeyAndValueReadBackOrAreRefused)
             EXPECT_TRUE(mayRefuse) << kNotStored;
             expectUnchanged(change);
         }
+        ++(change.added.isEmpty() ? outcomes.refused : outcomes.stored);
 
         before = testsupport::dump(db);
         const bool updated = setOrRefuse(settings, "Storage", "DocumentPath", c.text);
@@ -137,6 +139,7 @@ TEST_P(HostileSettings, SectionKeyAndValueReadBackOrAreRefused)
             EXPECT_TRUE(mayRefuse) << kNotStored;
             expectUnchanged(change);
         }
+        ++(change.added.isEmpty() ? outcomes.refused : outcomes.stored);
         EXPECT_EQ(readBack("Build", "DbVersion"), QStringLiteral("1.0.8"));
     }
 }
@@ -187,6 +190,7 @@ protected:
 // source). A fresh translator finds the answer without asking again.
 TEST_P(HostileTranslations, AMissingTextAndItsAnswerReadBackOrAreRefused)
 {
+    Outcomes outcomes;
     for (const HostileText& c : hostileTexts()) {
         SCOPED_TRACE(c.name);
         const QString answer = c.text + c.text;
@@ -209,6 +213,7 @@ TEST_P(HostileTranslations, AMissingTextAndItsAnswerReadBackOrAreRefused)
             EXPECT_EQ(calls[1].title, "Error GiveTranslation");
             EXPECT_EQ(result, "");
             expectUnchanged(change);
+            ++outcomes.refused;
             continue;
         }
         EXPECT_EQ(result, answer);
@@ -217,6 +222,7 @@ TEST_P(HostileTranslations, AMissingTextAndItsAnswerReadBackOrAreRefused)
             // its texts by ignoring a statement that fails.
             EXPECT_TRUE(mayRefuse) << kNotStored;
             expectUnchanged(change);
+            ++outcomes.refused;
             continue;
         }
         const std::size_t asked = scripted.calls().size();
@@ -225,6 +231,7 @@ TEST_P(HostileTranslations, AMissingTextAndItsAnswerReadBackOrAreRefused)
         EXPECT_EQ(loaded()->GiveTranslation(c.text), withoutOuterBlanks(answer));
         EXPECT_EQ(scripted.calls().size(), asked) << "asked again for a stored translation";
         EXPECT_EQ(testsupport::dump(db), stored);
+        ++outcomes.stored;
     }
     EXPECT_EQ(loaded()->GiveTranslation("Huis"), "House");
 }
@@ -292,11 +299,14 @@ TEST_P(HostileImport, RowsCopyTheTextsAndASecondRunAddsNothing)
     };
     std::vector<Row> rows;
     int number = 0;
+    Outcomes outcomes;
     for (const HostileText& c : hostileTexts()) {
         ++number;
         // A NUL never reaches a local file: the source cannot hold it.
-        if (hasNul(c.text))
+        if (hasNul(c.text)) {
+            ++outcomes.leftOut;
             continue;
+        }
         rows.push_back({&c, number});
         const QString text = accessLiteral(c.text);
         const QString fitting = exceedsTextColumn(c.text) ? QStringLiteral("null") : text;
@@ -338,6 +348,7 @@ TEST_P(HostileImport, RowsCopyTheTextsAndASecondRunAddsNothing)
         }
     }
 
+    outcomes.stored = int(rows.size());
     const QStringList imported = testsupport::dump(db);
     import(true);
     EXPECT_EQ(testsupport::dump(db), imported) << "the second run added or changed rows";
@@ -357,11 +368,14 @@ TEST_P(HostileAdminSettings, SetAndGetRoundTripOrRefuseWithOneLine)
     testsupport::AdminDatabase database(GetParam(), testsupport::AdminDatabase::Start::DefaultData);
     auto with = [&](const QStringList& tail) { return QStringList{"settings"} + database.arguments() + tail; };
     QStringList storedTexts;
+    Outcomes outcomes;
     for (const HostileText& c : hostileTexts()) {
         SCOPED_TRACE(c.name);
         // A NUL cannot stand in a program's arguments.
-        if (hasNul(c.text))
+        if (hasNul(c.text)) {
+            ++outcomes.leftOut;
             continue;
+        }
         const QStringList before = testsupport::dump(database.connection());
         const testsupport::AdminResult set = testsupport::runAdmin(with({"set", c.text, c.text, c.text}));
         const Difference change = difference(before, testsupport::dump(database.connection()));
@@ -370,6 +384,7 @@ TEST_P(HostileAdminSettings, SetAndGetRoundTripOrRefuseWithOneLine)
             EXPECT_EQ(set.err.count(u'\n'), 1) << set.err.left(500).toStdString();
             EXPECT_TRUE(set.err.contains("refused to store")) << set.err.left(500).toStdString();
             expectUnchanged(change);
+            ++outcomes.refused;
             continue;
         }
         EXPECT_TRUE(set.err.isEmpty()) << set.err.left(500).toStdString();
@@ -378,6 +393,7 @@ TEST_P(HostileAdminSettings, SetAndGetRoundTripOrRefuseWithOneLine)
         EXPECT_EQ(get.status, 0) << get.err.left(500).toStdString();
         EXPECT_EQ(get.out, withoutOuterBlanks(c.text) + u'\n');
         storedTexts << withoutOuterBlanks(c.text);
+        ++outcomes.stored;
     }
     // The listing shows every stored setting as the store reads it.
     const testsupport::AdminResult list = testsupport::runAdmin(with({"--json"}));
@@ -458,11 +474,14 @@ TEST(HostileCommandLine, TheDocumentFolderReadsBackOrTheRunIsRefusedAndTheFileSt
     const QString database = folder.filePath("Velodrix.mdb");
     ASSERT_TRUE(QFile::copy(VELODRIX_DEFAULT_DATA, database));
     QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+    Outcomes outcomes;
     for (const HostileText& c : hostileTexts()) {
         SCOPED_TRACE(c.name);
         // A NUL cannot stand in a program's arguments.
-        if (hasNul(c.text))
+        if (hasNul(c.text)) {
+            ++outcomes.leftOut;
             continue;
+        }
         const QStringList before = filesWithChecksums(folder.path());
         QStringList rowsBefore;
         {
@@ -478,6 +497,7 @@ TEST(HostileCommandLine, TheDocumentFolderReadsBackOrTheRunIsRefusedAndTheFileSt
             EXPECT_NE(run.exitCode, 0);
             EXPECT_TRUE(run.errorOutput.contains(*expected.unknownKey + " is niet bekend")) << run.errorOutput.toStdString();
             EXPECT_EQ(filesWithChecksums(folder.path()), before);
+            ++outcomes.refused;
             continue;
         }
         if (exceedsTextColumn(expected.value)) {
@@ -485,6 +505,7 @@ TEST(HostileCommandLine, TheDocumentFolderReadsBackOrTheRunIsRefusedAndTheFileSt
             EXPECT_TRUE(run.errorOutput.contains("De documentmap kon niet worden opgeslagen in de database."))
                 << run.errorOutput.left(500).toStdString();
             EXPECT_EQ(filesWithChecksums(folder.path()), before);
+            ++outcomes.refused;
             continue;
         }
         EXPECT_EQ(run.exitCode, 0) << run.errorOutput.left(500).toStdString();
@@ -501,6 +522,7 @@ TEST(HostileCommandLine, TheDocumentFolderReadsBackOrTheRunIsRefusedAndTheFileSt
         EXPECT_EQ(value, withoutOuterBlanks(expected.value));
         // The first run adds the row, every later one changes it.
         expectOnlyRowsOf(change, "tblSettings", 1, change.gone.size() == 1 ? 1 : 0);
+        ++outcomes.stored;
     }
 }
 
@@ -510,10 +532,13 @@ TEST(HostileCommandLine, TheDocumentFolderReadsBackOrTheRunIsRefusedAndTheFileSt
 // file here, is refused with a message and nothing is written.
 TEST(HostileCommandLine, ExactlyTheFileThePathNamesIsWritten)
 {
+    Outcomes outcomes;
     for (const HostileText& c : hostileTexts()) {
         SCOPED_TRACE(c.name);
-        if (hasNul(c.text))
+        if (hasNul(c.text)) {
+            ++outcomes.leftOut;
             continue;
+        }
         QTemporaryDir folder;
         ASSERT_TRUE(QFile::copy(VELODRIX_DEFAULT_DATA, folder.filePath("db.mdb")));  // a name the text extends
         const QString name = "db" + c.text + ".mdb";
@@ -530,10 +555,12 @@ TEST(HostileCommandLine, ExactlyTheFileThePathNamesIsWritten)
             EXPECT_NE(run.exitCode, 0);
             EXPECT_TRUE(run.errorOutput.contains(*path.unknownKey + " is niet bekend")) << run.errorOutput.toStdString();
             EXPECT_EQ(after, before);
+            ++outcomes.refused;
         } else if (path.value != database || !exists) {
             EXPECT_NE(run.exitCode, 0);
             EXPECT_TRUE(run.errorOutput.contains("De database kan niet worden geopend")) << run.errorOutput.left(500).toStdString();
             EXPECT_EQ(after, before);
+            ++outcomes.refused;
         } else {
             EXPECT_EQ(run.exitCode, 0) << run.errorOutput.left(500).toStdString();
             const Difference change = difference(before, after);
@@ -545,6 +572,7 @@ TEST(HostileCommandLine, ExactlyTheFileThePathNamesIsWritten)
             Recordset row = db.openRecordset("select [Value] from tblSettings where Section = 'Storage' and SKey = 'DocumentPath'");
             ASSERT_FALSE(row.eof());
             EXPECT_EQ(row.field(0).value().toString(), "/x");
+            ++outcomes.stored;
         }
     }
 }

@@ -96,6 +96,7 @@ protected:
 // CommandFileError 5 before any file exists.
 TEST_F(HostileCommandFiles, EveryValueParsesBackOrIsRefusedBeforeAFileExists)
 {
+    Outcomes outcomes;
     for (const HostileText& c : hostileTexts()) {
         SCOPED_TRACE(c.name);
         opener.received.clear();
@@ -107,6 +108,7 @@ TEST_F(HostileCommandFiles, EveryValueParsesBackOrIsRefusedBeforeAFileExists)
             EXPECT_EQ(error.number(), office::CommandFileError::kInvalidValue);
             EXPECT_TRUE(opener.received.empty());
             EXPECT_TRUE(cache.workFiles().isEmpty()) << cache.workFiles().join(u' ').toStdString();
+            ++outcomes.refused;
             continue;
         }
         EXPECT_FALSE(hasLineBreak(t)) << "a line break went into a command file";
@@ -119,6 +121,7 @@ TEST_F(HostileCommandFiles, EveryValueParsesBackOrIsRefusedBeforeAFileExists)
             expected.emplace_back("Tab", tab);
         expected.emplace_back("DisplaySettings", t);
         EXPECT_EQ(parseCommandFile(opener.received[0].bytes), expected);
+        ++outcomes.stored;
         EXPECT_TRUE(cache.workFiles().isEmpty()) << cache.workFiles().join(u' ').toStdString();
     }
     EXPECT_TRUE(ui.calls().empty());
@@ -227,12 +230,14 @@ TEST_F(HostileDocumentNames, TheCopyLandsInTheTabFolderUnderExactlyTheNameOrIsRe
     const QString tabFolder = QStringLiteral("/12 Documenten Correspondentie");
     const QStringList rows = testsupport::dump(db);
     const QStringList beside = everythingBelow(dir.path());
+    Outcomes outcomes;
     for (const HostileText& c : hostileTexts()) {
         SCOPED_TRACE(c.name);
         const QString name = storedName(c.text);
         const long result = comm.fncStoreDocumentInDossier(source, "12", "Klant", "Correspondentie", "Documenten", {},
                                                            c.text, 1);
         const QStringList landed = everythingBelow(importFolder);
+        ++(result == 0 ? outcomes.stored : outcomes.refused);
         if (result == 0) {
             EXPECT_FALSE(cannotBeATargetName(name));
             EXPECT_EQ(landed, (QStringList{tabFolder, tabFolder + u'/' + name}));
@@ -295,6 +300,7 @@ TEST_F(HostileAddInNames, AWordDocumentIsSavedUnderItsNameInTheWorkFolder)
     auto word = std::make_shared<MemoryWord>();
     connect.AttachHost(word);
     connect.AddMainButton();
+    Outcomes outcomes;
     for (const HostileText& c : hostileTexts()) {
         SCOPED_TRACE(c.name);
         capture.received.clear();
@@ -310,6 +316,7 @@ TEST_F(HostileAddInNames, AWordDocumentIsSavedUnderItsNameInTheWorkFolder)
             for (const auto& handedOver : capture.received)
                 EXPECT_TRUE(handedOver.bytes.isEmpty());
             expectOnlyInTheWorkFolder({});
+            ++outcomes.refused;
             continue;
         }
         EXPECT_EQ(document->savedAs(), QStringList{work + name});
@@ -317,6 +324,7 @@ TEST_F(HostileAddInNames, AWordDocumentIsSavedUnderItsNameInTheWorkFolder)
         EXPECT_EQ(capture.received[0].path, work + name + QStringLiteral(".edf"));
         EXPECT_EQ(parseCommandFile(capture.received[0].bytes), (Lines{{"Command", "StoreDocument"}, {"Document1", work + name}}));
         expectOnlyInTheWorkFolder({name});
+        ++outcomes.stored;
     }
 }
 
@@ -327,6 +335,7 @@ TEST_F(HostileAddInNames, AnOutlookMailIsSavedUnderItsSubjectInTheWorkFolder)
     auto outlook = std::make_shared<platform::officemodel::MemoryOutlook>();
     connect.AttachHost(outlook);
     connect.AddMainButton();
+    Outcomes outcomes;
     for (const HostileText& c : hostileTexts()) {
         SCOPED_TRACE(c.name);
         capture.received.clear();
@@ -339,10 +348,12 @@ TEST_F(HostileAddInNames, AnOutlookMailIsSavedUnderItsSubjectInTheWorkFolder)
         EXPECT_EQ(parseCommandFile(capture.received[0].bytes), (Lines{{"Command", "StoreDocument"}, {"Document1", work + name}}));
         if (cannotBeAFileName(name)) {
             expectOnlyInTheWorkFolder({});
+            ++outcomes.refused;
             continue;
         }
         EXPECT_EQ(mail->savedAs(), QStringList{work + name});
         expectOnlyInTheWorkFolder({name});
+        ++outcomes.stored;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -106,5 +108,20 @@ inline Difference difference(QStringList before, QStringList after)
     result.added = after;
     return result;
 }
+
+// What one road did with the table, recorded with the test's result (the
+// XML report shows it): texts stored and read back, texts refused, and texts
+// left out because the road cannot carry them at all.
+struct Outcomes {
+    int stored = 0;
+    int refused = 0;
+    int leftOut = 0;
+    ~Outcomes()
+    {
+        ::testing::Test::RecordProperty("stored", stored);
+        ::testing::Test::RecordProperty("refused", refused);
+        ::testing::Test::RecordProperty("leftOut", leftOut);
+    }
+};
 
 }  // namespace hostile
