@@ -13,7 +13,6 @@
 #include "import/TableImport.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/localfile/LocalFileSession.h"
 #include "platform/profile/ProfileStore.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "schema/modDataBase.h"
@@ -240,48 +239,67 @@ INSTANTIATE_ON_ENGINES(HostileTranslations);
 
 // ---- Import rows ----
 
-// The text written into a local source file as the Access SQL of the fixtures
-// writes it.
-QString accessLiteral(const QString& text)
+// A text as a literal of the source's dialect: apostrophes doubled, and on
+// MySQL backslashes as well, where they are escapes.
+QString literal(const QString& text, bool mySql)
 {
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+    QString escaped = QString(text).replace(u'\'', QStringLiteral("''"));
+    if (mySql)
+        escaped.replace(u'\\', QStringLiteral("\\\\"));
+    return u'\'' + escaped + u'\'';
 }
 
-class HostileImport : public testsupport::EngineTest {
+struct ImportRoad {
+    const char* name;
+    Engine source;
+    Engine target;
+};
+
+class HostileImport : public ::testing::TestWithParam<ImportRoad> {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        const QString path = folder.filePath("source.mdb");
-        platform::db::localfile::createEmptyDatabaseFile(path);
-        source.open("driver={Microsoft Access Driver (*.mdb)};DBQ=" + path);
-        importtest::createAccessTables(source);
-        clsSettings settings;
-        settings.setDbConnection(&db);
-        if (onMySql()) {
-            modDataBase::CreateDbReport report;
-            modDataBase::fncCreateDb(db, settings, true, &report);
-            ASSERT_EQ(report.failedStatements, 0);
-        } else {
-            importtest::createAccessTables(db);
-            settings.SetSetting("Build", "DbVersion", "1.0.8");
+        if (GetParam().source == Engine::MariaDb || GetParam().target == Engine::MariaDb)
+            VELODRIX_REQUIRE_MARIADB();
+        sourceDatabase = std::make_unique<testsupport::TestDatabase>(GetParam().source);
+        source.open(sourceDatabase->connectionString());
+        targetDatabase = std::make_unique<testsupport::TestDatabase>(GetParam().target);
+        target.open(targetDatabase->connectionString());
+        for (Connection* db : {&source, &target}) {
+            // As a new database gets them: the schema creation on the server,
+            // the default data's tables in a local file; both with the version row.
+            clsSettings settings;
+            settings.setDbConnection(db);
+            if (isMySql(*db)) {
+                modDataBase::CreateDbReport report;
+                modDataBase::fncCreateDb(*db, settings, true, &report);
+                ASSERT_EQ(report.failedStatements, 0);
+            } else {
+                importtest::createAccessTables(*db);
+                ASSERT_TRUE(settings.SetSetting("Build", "DbVersion", "1.0.8"));
+            }
         }
+    }
+
+    bool isMySql(const Connection& db) const
+    {
+        return (&db == &source ? GetParam().source : GetParam().target) == Engine::MariaDb;
     }
 
     void import(bool skipExisting)
     {
         importtest::RecordingProgress progress;
-        TableImport engine(source, db, translate, progress);
-        engine.setTargetIsMySql(onMySql());
+        TableImport engine(source, target, translate, progress);
+        engine.setTargetIsMySql(isMySql(target));
         engine.ImportTable("tblSettings", "Section,sKey", skipExisting);
         engine.ImportTable("tblDossierReference", "RefId", skipExisting);
         EXPECT_TRUE(scripted.messages().isEmpty()) << scripted.messages().join(u'\n').left(2000).toStdString();
     }
 
-    QTemporaryDir folder;
+    std::unique_ptr<testsupport::TestDatabase> sourceDatabase;
+    std::unique_ptr<testsupport::TestDatabase> targetDatabase;
     Connection source;
+    Connection target;
     platform::ui::ScriptedUserInterface scripted;
     platform::ui::ScopedUserInterface installed{scripted};
     clsTranslate translate;
@@ -300,32 +318,34 @@ TEST_P(HostileImport, RowsCopyTheTextsAndASecondRunAddsNothing)
     std::vector<Row> rows;
     int number = 0;
     Outcomes outcomes;
+    const bool sourceIsMySql = isMySql(source);
     for (const HostileText& c : hostileTexts()) {
         ++number;
-        // A NUL never reaches a local file: the source cannot hold it.
+        // Every road here has a local file at one end, which holds no NUL.
         if (hasNul(c.text)) {
             ++outcomes.leftOut;
             continue;
         }
         rows.push_back({&c, number});
-        const QString text = accessLiteral(c.text);
+        const QString text = literal(c.text, sourceIsMySql);
         const QString fitting = exceedsTextColumn(c.text) ? QStringLiteral("null") : text;
-        source.execute(QStringLiteral("insert into tblSettings (Section, SKey, [Value]) values (%1, 'k%2', %1)")
+        source.execute(QStringLiteral("insert into tblSettings (Section, SKey, %3) values (%1, 'k%2', %1)")
                            .arg(fitting)
-                           .arg(number));
-        source.execute(QStringLiteral("insert into tblDossierReference (RefId, Description, [Memo]) values (%1, %2, %3)")
+                           .arg(number)
+                           .arg(sourceIsMySql ? "Value" : "[Value]"));
+        source.execute(QStringLiteral("insert into tblDossierReference (RefId, Description, Memo) values (%1, %2, %3)")
                            .arg(number)
                            .arg(fitting, text));
     }
     // The source holds each text as written.
     for (const Row& row : rows) {
-        Recordset stored = source.openRecordset(QStringLiteral("select [Memo] from tblDossierReference where RefId = %1").arg(row.number));
+        Recordset stored = source.openRecordset(QStringLiteral("select Memo from tblDossierReference where RefId = %1").arg(row.number));
         ASSERT_EQ(stored.field(0).value().toString(), row.text->text) << row.text->name;
     }
 
-    const QStringList before = testsupport::dump(db);
+    const QStringList before = testsupport::dump(target);
     import(true);
-    const Difference change = difference(before, testsupport::dump(db));
+    const Difference change = difference(before, testsupport::dump(target));
     EXPECT_TRUE(change.gone.isEmpty()) << change.gone.join(u'\n').left(2000).toStdString();
     EXPECT_EQ(change.added.size(), 2 * rows.size());
     for (const QString& line : change.added)
@@ -335,10 +355,10 @@ TEST_P(HostileImport, RowsCopyTheTextsAndASecondRunAddsNothing)
         SCOPED_TRACE(row.text->name);
         const QString expected = withoutOuterBlanks(row.text->text);
         const bool fits = !exceedsTextColumn(row.text->text);
-        Recordset setting = db.openRecordset(QStringLiteral("select Section, Value from tblSettings where SKey = 'k%1'").arg(row.number));
+        Recordset setting = target.openRecordset(QStringLiteral("select Section, Value from tblSettings where SKey = 'k%1'").arg(row.number));
         ASSERT_FALSE(setting.eof());
         Recordset reference =
-            db.openRecordset(QStringLiteral("select Description, Memo from tblDossierReference where RefId = %1").arg(row.number));
+            target.openRecordset(QStringLiteral("select Description, Memo from tblDossierReference where RefId = %1").arg(row.number));
         ASSERT_FALSE(reference.eof());
         EXPECT_EQ(reference.field(1).value().toString(), expected);
         if (fits) {
@@ -349,12 +369,16 @@ TEST_P(HostileImport, RowsCopyTheTextsAndASecondRunAddsNothing)
     }
 
     outcomes.stored = int(rows.size());
-    const QStringList imported = testsupport::dump(db);
+    const QStringList imported = testsupport::dump(target);
     import(true);
-    EXPECT_EQ(testsupport::dump(db), imported) << "the second run added or changed rows";
+    EXPECT_EQ(testsupport::dump(target), imported) << "the second run added or changed rows";
 }
 
-INSTANTIATE_ON_ENGINES(HostileImport);
+INSTANTIATE_TEST_SUITE_P(Roads, HostileImport,
+                         ::testing::Values(ImportRoad{"LocalFileToLocalFile", Engine::LocalFile, Engine::LocalFile},
+                                           ImportRoad{"LocalFileToMariaDb", Engine::LocalFile, Engine::MariaDb},
+                                           ImportRoad{"MariaDbToLocalFile", Engine::MariaDb, Engine::LocalFile}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The administrator's command line ----
 
