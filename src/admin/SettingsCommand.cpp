@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
 #include "settings/clsSettings.h"
+#include "util/Blanks.h"
 
 #include <QJsonArray>
 
@@ -96,7 +97,7 @@ int SettingsCommand::executeWithDatabase(const QCommandLineParser& parser, const
         // Read back: the engine may hold it in a narrower column.
         QString stored;
         settings.GetSetting(arguments[1], arguments[2], stored, true);
-        if (stored != arguments[3].trimmed())
+        if (stored != trimBlanks(arguments[3]))
             return failure(context, QStringLiteral("%1/%2 reads back as '%3'").arg(arguments[1], arguments[2], stored));
         if (json)
             writeJson(context, QJsonObject{{QStringLiteral("section"), arguments[1]},
@@ -123,13 +124,13 @@ int SettingsCommand::executeWithDatabase(const QCommandLineParser& parser, const
     QJsonArray listed;
     for (const auto& [section, key, value] : rows) {
         if (json)
-            listed.append(QJsonObject{{QStringLiteral("section"), section.toString().trimmed()},
-                                      {QStringLiteral("key"), key.toString().trimmed()},
-                                      {QStringLiteral("value"), value.isValid() ? QJsonValue(value.toString().trimmed())
+            listed.append(QJsonObject{{QStringLiteral("section"), trimBlanks(section.toString())},
+                                      {QStringLiteral("key"), trimBlanks(key.toString())},
+                                      {QStringLiteral("value"), value.isValid() ? QJsonValue(trimBlanks(value.toString()))
                                                                                 : QJsonValue()}});
         else
-            out << section.toString().trimmed() << '/' << key.toString().trimmed() << " = "
-                << value.toString().trimmed() << '\n';
+            out << trimBlanks(section.toString()) << '/' << trimBlanks(key.toString()) << " = "
+                << trimBlanks(value.toString()) << '\n';
     }
     if (json)
         writeJson(context, QJsonObject{{QStringLiteral("database"), name.display()}, {QStringLiteral("settings"), listed}});

@@ -67,6 +67,8 @@ QString normalisedType(const QString& declared)
         return QStringLiteral("INTEGER");
     if (type == u"TINYTEXT" || type == u"MEDIUMTEXT")
         return QStringLiteral("TEXT");
+    if (type == u"MEMOTEXT")  // a local file's memo column, kept as text
+        return QStringLiteral("MEMO");
     return type;
 }
 

@@ -282,8 +282,14 @@ QString translateColumnDefinition(const Tokens& definition)
             constraintText += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
         break;
     case TypeClass::Text:
+        // SQLite gives a bare MEMO column numeric affinity, which would store a
+        // memo that looks like a number as that number ("007" as 7); "MEMO TEXT"
+        // keeps every value as the text it is and still reads as MEMO.
+        words << typeText;
+        if (definition[1].isWord(u"MEMO"))
+            words << QStringLiteral("TEXT");
         // Access compares text without regard to case.
-        words << typeText << QStringLiteral("COLLATE NOCASE");
+        words << QStringLiteral("COLLATE NOCASE");
         break;
     case TypeClass::Other:
         words << typeText;
