@@ -232,7 +232,8 @@ QString copyOfDefaultData(const QString& path)
 // ---- The roads of the two programs, each run as its own process. ----
 
 enum class Program { Setup, Admin };
-enum class Target { Local, Server };
+// Where the road's database is: a local file, the MariaDB test server, or each in turn.
+enum class Target { Local, Server, Both };
 // What the database the road names holds before the run.
 enum class Start { Nothing, DefaultData, EmptyDatabase, EmptyFile, TextFile, Folder, ReadOnlyCopy };
 
@@ -297,26 +298,28 @@ const Road kRoads[] = {
      "leave the password out"},
 
     // velodrix-db on a local file and on the test server
-#define ON_BOTH(name, start, arguments, shows)                                                  \
-    {name, Program::Admin, Target::Local, start, arguments, 0, shows},                          \
-    {name, Program::Admin, Target::Server, start, arguments, 0, shows}
-    ON_BOTH("Status", Start::DefaultData, (QStringList{"status", "DB"}), "Schema version:"),
-    ON_BOTH("StatusJson", Start::DefaultData, (QStringList{"status", "--json", "DB"}), "\"engine\""),
-    ON_BOTH("UpgradeDryRun", Start::DefaultData, (QStringList{"upgrade", "--dry-run", "DB"}), "-- Step "),
-    ON_BOTH("UpgradeDryRunJson", Start::DefaultData, (QStringList{"upgrade", "--dry-run", "--json", "DB"}), "\"statements\""),
-    ON_BOTH("Upgrade", Start::DefaultData, (QStringList{"upgrade", "DB"}), "Upgraded "),
-    ON_BOTH("UpgradeJson", Start::DefaultData, (QStringList{"upgrade", "--json", "DB"}), "\"steps\""),
-    ON_BOTH("SettingsList", Start::DefaultData, (QStringList{"settings", "DB"}), "Build/DbVersion = "),
-    ON_BOTH("SettingsListJson", Start::DefaultData, (QStringList{"settings", "--json", "DB", "list"}), "\"DbVersion\""),
-    ON_BOTH("SettingsGet", Start::DefaultData, (QStringList{"settings", "DB", "get", "Build", "DbVersion"}), "1."),
-    ON_BOTH("SettingsGetJson", Start::DefaultData, (QStringList{"settings", "--json", "DB", "get", "Build", "DbVersion"}), "\"value\""),
-    ON_BOTH("SettingsSet", Start::DefaultData,
-            (QStringList{"settings", "DB", "set", "Storage", "DocumentPath", "%W/Documenten"}), "%W/Documenten"),
-    ON_BOTH("SettingsSetJson", Start::DefaultData,
-            (QStringList{"settings", "--json", "DB", "set", "Storage", "DocumentPath", "%W/Documenten"}), "\"value\""),
-    ON_BOTH("ImportInto", Start::DefaultData, (QStringList{"import", "--from", "%DATA", "TO", "--skip-existing"}), "al aanwezig"),
-    ON_BOTH("ImportFrom", Start::DefaultData, (QStringList{"import", "FROM", "--to", "%DATA", "--skip-existing", "--json"}), "\"results\""),
-#undef ON_BOTH
+    {"Status", Program::Admin, Target::Both, Start::DefaultData, {"status", "DB"}, 0, "Schema version:"},
+    {"StatusJson", Program::Admin, Target::Both, Start::DefaultData, {"status", "--json", "DB"}, 0, "\"engine\""},
+    {"UpgradeDryRun", Program::Admin, Target::Both, Start::DefaultData, {"upgrade", "--dry-run", "DB"}, 0, "-- Step "},
+    {"UpgradeDryRunJson", Program::Admin, Target::Both, Start::DefaultData,
+     {"upgrade", "--dry-run", "--json", "DB"}, 0, "\"statements\""},
+    {"Upgrade", Program::Admin, Target::Both, Start::DefaultData, {"upgrade", "DB"}, 0, "Upgraded "},
+    {"UpgradeJson", Program::Admin, Target::Both, Start::DefaultData, {"upgrade", "--json", "DB"}, 0, "\"steps\""},
+    {"SettingsList", Program::Admin, Target::Both, Start::DefaultData, {"settings", "DB"}, 0, "Build/DbVersion = "},
+    {"SettingsListJson", Program::Admin, Target::Both, Start::DefaultData,
+     {"settings", "--json", "DB", "list"}, 0, "\"DbVersion\""},
+    {"SettingsGet", Program::Admin, Target::Both, Start::DefaultData,
+     {"settings", "DB", "get", "Build", "DbVersion"}, 0, "1."},
+    {"SettingsGetJson", Program::Admin, Target::Both, Start::DefaultData,
+     {"settings", "--json", "DB", "get", "Build", "DbVersion"}, 0, "\"value\""},
+    {"SettingsSet", Program::Admin, Target::Both, Start::DefaultData,
+     {"settings", "DB", "set", "Storage", "DocumentPath", "%W/Documenten"}, 0, "%W/Documenten"},
+    {"SettingsSetJson", Program::Admin, Target::Both, Start::DefaultData,
+     {"settings", "--json", "DB", "set", "Storage", "DocumentPath", "%W/Documenten"}, 0, "\"value\""},
+    {"ImportInto", Program::Admin, Target::Both, Start::DefaultData,
+     {"import", "--from", "%DATA", "TO", "--skip-existing"}, 0, "al aanwezig"},
+    {"ImportFrom", Program::Admin, Target::Both, Start::DefaultData,
+     {"import", "FROM", "--to", "%DATA", "--skip-existing", "--json"}, 0, "\"results\""},
     {"ImportIntoEmpty", Program::Admin, Target::Server, Start::EmptyDatabase, {"import", "--from", "%DATA", "TO", "--json"}, 0,
      "gekopieerd"},
     {"WrongPassword", Program::Admin, Target::Server, Start::EmptyDatabase, {"status", "DB"}, 1, "cannot open", true},
@@ -328,37 +331,40 @@ const Road kRoads[] = {
      "cannot open"},
 };
 
+// A road on one target with one source of the local database password.
 struct RoadCase {
     const Road* road;
+    Target target;
     Source source;
 };
 
-void PrintTo(const RoadCase& road, std::ostream* os)
+std::string roadCaseName(const RoadCase& c)
 {
-    *os << road.road->name << " (" << sourceName(road.source) << ')';
+    return std::string(c.road->program == Program::Setup ? "Setup_" : "Admin_") + c.road->name +
+           (c.target == Target::Server ? "_Server_" : "_") + sourceName(c.source);
+}
+
+void PrintTo(const RoadCase& c, std::ostream* os)
+{
+    *os << roadCaseName(c);
 }
 
 std::vector<RoadCase> allRoadCases()
 {
     std::vector<RoadCase> cases;
     for (const Road& road : kRoads)
-        for (Source source : {Source::Environment, Source::SettingsFile})
-            cases.push_back({&road, source});
+        for (Target target : {Target::Local, Target::Server})
+            if (road.target == target || road.target == Target::Both)
+                for (Source source : {Source::Environment, Source::SettingsFile})
+                    cases.push_back({&road, target, source});
     return cases;
-}
-
-std::string roadCaseName(const ::testing::TestParamInfo<RoadCase>& info)
-{
-    const Road& road = *info.param.road;
-    return std::string(road.program == Program::Setup ? "Setup_" : "Admin_") + road.name +
-           (road.target == Target::Server ? "_Server_" : "_") + sourceName(info.param.source);
 }
 
 class SecretsRoadTest : public ::testing::TestWithParam<RoadCase> {
 protected:
     void SetUp() override
     {
-        if (road().target == Target::Server)
+        if (GetParam().target == Target::Server)
             VELODRIX_REQUIRE_MARIADB();
     }
     const Road& road() const { return *GetParam().road; }
@@ -372,7 +378,7 @@ protected:
             return;
         case Start::DefaultData:
         case Start::EmptyDatabase:
-            if (road().target == Target::Server) {
+            if (GetParam().target == Target::Server) {
                 m_server = std::make_unique<AdminDatabase>(Engine::MariaDb, road().start == Start::DefaultData
                                                                                 ? AdminDatabase::Start::DefaultData
                                                                                 : AdminDatabase::Start::Empty);
@@ -450,7 +456,7 @@ TEST_P(SecretsRoadTest, LeavesNoPasswordInWhatTheRunProduced)
     for (const auto& [name, value] : folders.variables())
         if (!value.isEmpty())
             environment.insert(name, value);
-    const bool rightServerPassword = road().target == Target::Server && !road().wrongOdbcPassword;
+    const bool rightServerPassword = GetParam().target == Target::Server && !road().wrongOdbcPassword;
     environment.insert(QStringLiteral("VELODRIX_ODBC_PASSWORD"), rightServerPassword ? serverPassword() : kOdbcPassword);
 
     // As root every file is writable: the read-only road runs as another user.
@@ -492,7 +498,8 @@ TEST_P(SecretsRoadTest, LeavesNoPasswordInWhatTheRunProduced)
     EXPECT_EQ(trace.leaks(allSecrets()), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, SecretsRoadTest, ::testing::ValuesIn(allRoadCases()), roadCaseName);
+INSTANTIATE_TEST_SUITE_P(Roads, SecretsRoadTest, ::testing::ValuesIn(allRoadCases()),
+                         [](const auto& info) { return roadCaseName(info.param); });
 
 // ---- The setup window, in this process, with scripted message boxes. ----
 
