@@ -6,7 +6,6 @@
 #include "data/DatabasePassword.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Session.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "startup/MainDbSetup.h"
@@ -20,6 +19,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -46,7 +47,8 @@ QString serverPassword()
 {
     if (!testsupport::TestDatabase::mariaDbConfigured())
         return {};
-    return platform::db::ConnectionString(qEnvironmentVariable("VELODRIX_TEST_MYSQL")).value(QStringLiteral("pwd")).value_or(QString());
+    const platform::db::ConnectionString server(qEnvironmentVariable("VELODRIX_TEST_MYSQL"));
+    return server.value(QStringLiteral("pwd")).value_or(QString());
 }
 
 QStringList allSecrets()
