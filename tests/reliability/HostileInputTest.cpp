@@ -121,7 +121,7 @@ TEST_P(HostileSettings, SectionKeyAndValueReadBackOrAreRefused)
         Difference change = difference(before, testsupport::dump(db));
         if (added) {
             expectOnlyRowsOf(change, "tblSettings", 1, 0);
-            EXPECT_EQ(readBack(c.text, c.text), withoutOuterBlanks(c.text));
+            EXPECT_EQ(readBack(c.text, c.text), trimBlanks(c.text));
         } else {
             EXPECT_TRUE(mayRefuse) << kNotStored;
             expectUnchanged(change);
@@ -133,7 +133,7 @@ TEST_P(HostileSettings, SectionKeyAndValueReadBackOrAreRefused)
         change = difference(before, testsupport::dump(db));
         if (updated) {
             expectOnlyRowsOf(change, "tblSettings", 1, 1);
-            EXPECT_EQ(readBack("Storage", "DocumentPath"), withoutOuterBlanks(c.text));
+            EXPECT_EQ(readBack("Storage", "DocumentPath"), trimBlanks(c.text));
         } else {
             EXPECT_TRUE(mayRefuse) << kNotStored;
             expectUnchanged(change);
@@ -227,7 +227,7 @@ TEST_P(HostileTranslations, AMissingTextAndItsAnswerReadBackOrAreRefused)
         const std::size_t asked = scripted.calls().size();
         expectOnlyRowsOf(change, "tblTranslations", 1, 0);
         const QStringList stored = testsupport::dump(db);
-        EXPECT_EQ(loaded()->GiveTranslation(c.text), withoutOuterBlanks(answer));
+        EXPECT_EQ(loaded()->GiveTranslation(c.text), trimBlanks(answer));
         EXPECT_EQ(scripted.calls().size(), asked) << "asked again for a stored translation";
         EXPECT_EQ(testsupport::dump(db), stored);
         ++outcomes.stored;
@@ -353,7 +353,7 @@ TEST_P(HostileImport, RowsCopyTheTextsAndASecondRunAddsNothing)
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text->name);
-        const QString expected = withoutOuterBlanks(row.text->text);
+        const QString expected = trimBlanks(row.text->text);
         const bool fits = !exceedsTextColumn(row.text->text);
         Recordset setting = target.openRecordset(QStringLiteral("select Section, Value from tblSettings where SKey = 'k%1'").arg(row.number));
         ASSERT_FALSE(setting.eof());
@@ -415,8 +415,8 @@ TEST_P(HostileAdminSettings, SetAndGetRoundTripOrRefuseWithOneLine)
         expectOnlyRowsOf(change, "tblSettings", 1, 0);
         const testsupport::AdminResult get = testsupport::runAdmin(with({"get", c.text, c.text}));
         EXPECT_EQ(get.status, 0) << get.err.left(500).toStdString();
-        EXPECT_EQ(get.out, withoutOuterBlanks(c.text) + u'\n');
-        storedTexts << withoutOuterBlanks(c.text);
+        EXPECT_EQ(get.out, trimBlanks(c.text) + u'\n');
+        storedTexts << trimBlanks(c.text);
         ++outcomes.stored;
     }
     // The listing shows every stored setting as the store reads it.
@@ -543,7 +543,7 @@ TEST(HostileCommandLine, TheDocumentFolderReadsBackOrTheRunIsRefusedAndTheFileSt
         settings.setDbConnection(&db);
         QString value;
         EXPECT_TRUE(settings.GetSetting("Storage", "DocumentPath", value, true));
-        EXPECT_EQ(value, withoutOuterBlanks(expected.value));
+        EXPECT_EQ(value, trimBlanks(expected.value));
         // The first run adds the row, every later one changes it.
         expectOnlyRowsOf(change, "tblSettings", 1, change.gone.size() == 1 ? 1 : 0);
         ++outcomes.stored;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Blanks.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -72,20 +74,6 @@ inline bool hasNul(const QString& text)
 inline bool exceedsTextColumn(const QString& text)
 {
     return text.size() > 255;
-}
-
-// The text without leading and trailing blanks (spaces only: tabs and line
-// ends stay), as the readers of the settings and translation tables and the
-// import give texts back.
-inline QString withoutOuterBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // The lines that come and go between two snapshots, each list once per

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+namespace testsupport {
+
+// The tables of the dossier look-ups in a local database file, with one
+// dossier ("Klant" 12) whose tab "Documenten"/"Correspondentie" holds the
+// tree:  Brief (556)  and the folder Map with  Offerte (555).
+void createDossierTables(platform::db::Connection& db);
+
+}  // namespace testsupport
