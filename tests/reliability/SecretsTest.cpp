@@ -3,6 +3,7 @@
 // and for the server, in folders of its own, and nothing it printed, showed,
 // wrote or stored may hold one of them.
 #include "admin/AdminRun.h"
+#include "support/ScopedConfigHome.h"
 #include "data/DatabasePassword.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
@@ -531,34 +532,13 @@ private:
     QList<std::pair<QByteArray, std::optional<QByteArray>>> m_previous;
 };
 
-// This process read its settings folder once: points it at another one for
-// the length of the object.
-class ScopedSettingsFolder {
-public:
-    explicit ScopedSettingsFolder(const QString& folder)
-        : m_previous(QFileInfo(QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velodrix"),
-                                                   QStringLiteral("any"))
-                                             .fileName())
-                                   .absolutePath())
-                         .absolutePath())
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
-    }
-    ~ScopedSettingsFolder() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_previous); }
-    ScopedSettingsFolder(const ScopedSettingsFolder&) = delete;
-    ScopedSettingsFolder& operator=(const ScopedSettingsFolder&) = delete;
-
-private:
-    QString m_previous;
-};
-
 class SecretsWindowTest : public ::testing::TestWithParam<Source> {};
 
 TEST_P(SecretsWindowTest, ShowsNoPasswordInAnyMessage)
 {
     RunFolders folders(GetParam());
     const ScopedVariables variables(folders.variables());
-    const ScopedSettingsFolder settingsFolder(folders.path("config"));
+    const testsupport::ScopedSettingsFolder settingsFolder(folders.path("config"));
     ASSERT_EQ(DatabasePassword::accessPassword(), folders.expectedPassword()) << "the planted password is not the one in use";
 
     const QString database = copyOfDefaultData(folders.work() + QStringLiteral("/Velodrix.mdb"));
