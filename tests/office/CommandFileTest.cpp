@@ -22,13 +22,8 @@ struct CommandCase {
     QByteArray expected;
 };
 
-class CommandFileWriters : public ::testing::TestWithParam<CommandCase> {
+class CommandFileWriters : public ::testing::TestWithParam<CommandCase>, protected testsupport::CommandRig {
 protected:
-    PrivateCache cache;
-    RecordingOpener opener;
-    platform::shell::ScopedFileOpener installOpener{opener};
-    platform::ui::ScriptedUserInterface ui;
-    platform::ui::ScopedUserInterface installUi{ui};
     clsVelodrixComm comm;
 };
 

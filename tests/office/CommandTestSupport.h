@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/shell/FileOpener.h"
+#include "platform/ui/ScriptedUserInterface.h"
 
 #include <QByteArray>
 #include <QString>
@@ -49,6 +50,16 @@ public:
 private:
     QTemporaryDir m_dir;
     ScopedEnv m_env;
+};
+
+// What a test of the command interface runs in: a private temporary folder,
+// a recording opener for the hand-over, and scripted message boxes.
+struct CommandRig {
+    PrivateCache cache;
+    RecordingOpener opener;
+    platform::shell::ScopedFileOpener installOpener{opener};
+    platform::ui::ScriptedUserInterface ui;
+    platform::ui::ScopedUserInterface installUi{ui};
 };
 
 QByteArray readAll(const QString& path);

@@ -40,7 +40,7 @@ QStringList dump(Connection& db, const QStringList& tables)
 // A local product database reached through the data source "VelodrixDb", with
 // one dossier ("Klant" 12) whose tab "Documenten"/"Correspondentie" holds the
 // tree:  Brief (556)  and the folder Map with  Offerte (555).
-class DossierDatabase : public ::testing::Test {
+class DossierDatabase : public ::testing::Test, protected testsupport::CommandRig {
 protected:
     void SetUp() override
     {
@@ -92,11 +92,6 @@ protected:
                              "tblDossierDbRelation", "tblDossierRelations", "tblTree", "tblTreeItem"};
     QTemporaryDir dir;
     PrivateOdbcConfiguration odbc;
-    PrivateCache cache;
-    RecordingOpener opener;
-    platform::shell::ScopedFileOpener installOpener{opener};
-    platform::ui::ScriptedUserInterface ui;
-    platform::ui::ScopedUserInterface installUi{ui};
     Connection db;
     QString importFolder;
     QString sources;

@@ -81,13 +81,8 @@ QStringList everythingBelow(const QString& folder)
 
 // ---- Command-file values ----
 
-class HostileCommandFiles : public ::testing::Test {
+class HostileCommandFiles : public ::testing::Test, protected testsupport::CommandRig {
 protected:
-    PrivateCache cache;
-    RecordingOpener opener;
-    platform::shell::ScopedFileOpener installOpener{opener};
-    platform::ui::ScriptedUserInterface ui;
-    platform::ui::ScopedUserInterface installUi{ui};
     clsVelodrixComm comm;
 };
 
@@ -132,7 +127,7 @@ TEST_F(HostileCommandFiles, EveryValueParsesBackOrIsRefusedBeforeAFileExists)
 //
 // The look-ups of this road write their names in [brackets], which only the
 // local database file takes: it runs there alone.
-class HostileDocumentNames : public ::testing::Test {
+class HostileDocumentNames : public ::testing::Test, protected testsupport::CommandRig {
 protected:
     void SetUp() override
     {
@@ -153,11 +148,6 @@ protected:
 
     QTemporaryDir dir;
     PrivateOdbcConfiguration odbc;
-    PrivateCache cache;
-    RecordingOpener opener;
-    platform::shell::ScopedFileOpener installOpener{opener};
-    platform::ui::ScriptedUserInterface ui;
-    platform::ui::ScopedUserInterface installUi{ui};
     platform::db::Connection db;
     QString importFolder;
     QString source;

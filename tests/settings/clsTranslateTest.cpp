@@ -5,6 +5,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "support/SchemaProbe.h"
 #include "support/TestDatabase.h"
+#include "support/TranslationTable.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        db.execute(onMySql() ? "CREATE TABLE tblTranslations (Id BIGINT AUTO_INCREMENT PRIMARY KEY, strKey CHAR(255), "
-                               "NL CHAR(255), UK CHAR(255), GE CHAR(255), FR CHAR(255))"
-                             : "CREATE TABLE tblTranslations (Id COUNTER CONSTRAINT IdConst PRIMARY KEY, strKey TEXT(255), "
-                               "NL TEXT(255), UK TEXT(255), GE TEXT(255), FR TEXT(255))");
+        testsupport::createTranslationTable(db, onMySql());
         setAskFlag(false);
         translate.setDbConnection(&db);
     }
