@@ -34,7 +34,10 @@ source "$server/env"
 TMPDIR=$(mktemp -d /dev/shm/velodrix-tests.XXXXXX)
 export TMPDIR
 chmod 755 "$TMPDIR"  # one test runs the program as another user
-trap '"$root/scripts/mariadb-test-server.sh" stop "$server"; rm -rf "$TMPDIR"' EXIT
+# A test that was killed (a timeout) leaves its private MariaDB server behind.
+trap '"$root/scripts/mariadb-test-server.sh" stop "$server"
+      pkill -f "^mariadbd --no-defaults --datadir=$TMPDIR/" || true
+      rm -rf "$TMPDIR"' EXIT
 
 if ((regular)); then
   echo "== Tests"
