@@ -9,7 +9,7 @@ command=${1:?start or stop}
 dir=${2:?folder for the server}
 
 start_server() {
-  mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --port="$(cat "$dir/port")" \
+  mariadbd --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$dir/mysqld.sock" --port="$(cat "$dir/port")" \
     --bind-address=127.0.0.1 --user=root --lower_case_table_names=1 --character-set-server=utf8mb4 \
     --pid-file="$dir/mysqld.pid" --skip-log-bin >>"$dir/server.log" 2>&1 &
   echo $! >"$dir/server.pid"
@@ -24,9 +24,11 @@ start_server() {
 case "$command" in
 start)
   rm -rf "$dir"
-  mkdir -p "$dir/data" "$dir/odbc"
+  # Each server keeps its temporary files in a folder of its own: servers set
+  # up side by side in one TMPDIR trip over each other's temporary tables.
+  mkdir -p "$dir/data" "$dir/odbc" "$dir/tmp"
   mariadb-install-db --no-defaults --auth-root-authentication-method=normal \
-    --datadir="$dir/data" --user=root >"$dir/install.log" 2>&1
+    --datadir="$dir/data" --tmpdir="$dir/tmp" --user=root >"$dir/install.log" 2>&1
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   echo "$port" >"$dir/port"
   start_server

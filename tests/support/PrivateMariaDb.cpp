@@ -63,9 +63,16 @@ void PrivateMariaDb::script(const QString& command)
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral(VELODRIX_SOURCE_DIR "/scripts/mariadb-test-server.sh"),
                   {command, m_folder.filePath(QStringLiteral("server"))});
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error("mariadb-test-server.sh " + command.toStdString() + " failed: " +
-                                 process.readAll().toStdString());
+    if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return;
+    QByteArray logs = process.readAll();
+    for (const char* log : {"server/install.log", "server/server.log"}) {
+        QFile file(m_folder.filePath(QString::fromLatin1(log)));
+        if (file.open(QIODevice::ReadOnly))
+            logs += "\n--- " + QByteArray(log) + ":\n" + file.readAll().right(4000);
+    }
+    throw std::runtime_error("mariadb-test-server.sh " + command.toStdString() + " failed (status " +
+                             std::to_string(process.exitCode()) + "): " + logs.toStdString());
 }
 
 }  // namespace testsupport
