@@ -2,9 +2,7 @@
 
 #include "admin/SchemaDifference.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Session.h"
-#include "platform/ui/UserInterface.h"
 #include "schema/SchemaVersion.h"
 #include "schema/modDataBase.h"
 #include "settings/clsSettings.h"
@@ -45,39 +43,15 @@ std::optional<UnfinishedCreation> findUnfinishedCreation(platform::db::Connectio
 
 bool finishCreation(platform::db::Connection& db, const UnfinishedCreation& unfinished)
 {
-    // The creation's own statements, in its order, for what is missing.
-    QStringList statements;
-    const QStringList tableStatements = modDataBase::createTableStatements(true);
-    const auto tables = schema::tablesAt(kCreatedVersion);
-    for (std::size_t i = 0; i < tables.size(); ++i)
-        if (unfinished.tables.contains(tables[i]->name, Qt::CaseInsensitive))
-            statements << tableStatements.at(int(i));
-    const QStringList indexStatements = modDataBase::createIndexStatements();
-    const auto indexes = schema::indexesAt(kCreatedVersion);
-    for (std::size_t i = 0; i < indexes.size(); ++i)
-        if (unfinished.indexes.contains(indexes[i]->table + u'.' + indexes[i]->name, Qt::CaseInsensitive))
-            statements << indexStatements.at(int(i));
-
-    int failed = 0;
-    for (const QString& statement : statements) {
-        try {
-            db.execute(statement);
-        } catch (const platform::db::DbError& error) {
-            ++failed;
-            platform::ui::current().msgBox(error.description(), platform::ui::style::kOkOnly);
-        }
+    modDataBase::CreateDbReport outcome;
+    modDataBase::executeEach(db, modDataBase::createStatementsFor(true, unfinished.tables, unfinished.indexes),
+                             outcome);
+    if (outcome.failedStatements == 0) {
+        clsSettings settings;
+        settings.setDbConnection(&db);
+        modDataBase::recordCreatedVersion(settings, outcome);
     }
-    if (failed > 0)
-        return false;
-    clsSettings settings;
-    settings.setDbConnection(&db);
-    if (settings.SetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"), kCreatedVersion))
-        return true;
-    platform::ui::current().msgBox(QStringLiteral("Het versienummer kon niet worden opgeslagen.") +
-                                       (settings.refusal().isEmpty() ? QString()
-                                                                     : QStringLiteral(" (") + settings.refusal() + u')'),
-                                   platform::ui::style::kOkOnly);
-    return false;
+    return outcome.failedStatements == 0;
 }
 
 }  // namespace admin

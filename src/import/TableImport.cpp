@@ -185,10 +185,8 @@ void TableImport::ImportTable(const QString& prmTable, const QString& prmKeyColu
                         written = true;
                     } catch (const std::exception& failure) {
                         // Reported below, once the rows before it are safe.
-                        if (m_firstFailure.isEmpty()) {
-                            const auto* dbError = dynamic_cast<const DbError*>(&failure);
-                            m_firstFailure = dbError ? dbError->description() : QString::fromLocal8Bit(failure.what());
-                        }
+                        if (m_firstFailure.isEmpty())
+                            m_firstFailure = QString::fromUtf8(failure.what());
                     }
                     if (!written) {
                         try {

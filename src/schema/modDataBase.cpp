@@ -27,15 +27,25 @@ void report(const DbError& error, CreateDbReport& report)
                                    platform::ui::style::kOkOnly);
 }
 
-void executeEach(Connection& connection, const QStringList& statements, CreateDbReport& outcome)
+QString createTableStatement(const schema::TableDef& table, bool prmMySql)
 {
-    for (const QString& statement : statements) {
-        try {
-            connection.execute(statement);
-        } catch (const DbError& error) {
-            report(error, outcome);
-        }
-    }
+    const QString identity = prmMySql ? QStringLiteral("AUTO_INCREMENT") : QStringLiteral("Identity(1000,1)");
+    const schema::Dialect dialect = prmMySql ? schema::Dialect::MySql : schema::Dialect::SqlServer;
+    QStringList columns;
+    const auto created = schema::columnsAt(table, QString::fromUtf16(schema::kCreatedVersion));
+    for (auto it = created.begin() + 1; it != created.end(); ++it)
+        columns << (*it)->name + u' ' + schema::typeWord(**it, dialect);
+    const QString keyColumn = table.key().name + u' ' + schema::typeWord(table.key(), dialect) + u' ' + identity;
+    if (prmMySql)
+        return QStringLiteral("CREATE TABLE %1 ( %2  PRIMARY KEY, %3) AUTO_INCREMENT = 1000")
+            .arg(table.name, keyColumn, columns.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 ( %2  CONSTRAINT %3 PRIMARY KEY, %4)")
+        .arg(table.name, keyColumn, table.sqlServerConstraint, columns.join(QStringLiteral(", ")));
+}
+
+QString createIndexStatement(const schema::IndexDef& index)
+{
+    return QStringLiteral("CREATE INDEX %1 on %2 (%3)").arg(index.name, index.table, index.columnsText);
 }
 
 // Whether the table list holds a table named tblSettings (in any letter case).
@@ -61,24 +71,37 @@ void setText(BusyWindow& busy, const QString& caption, const QString& text)
 
 }  // namespace
 
+void executeEach(Connection& connection, const QStringList& statements, CreateDbReport& outcome)
+{
+    for (const QString& statement : statements) {
+        try {
+            connection.execute(statement);
+        } catch (const DbError& error) {
+            report(error, outcome);
+        }
+    }
+}
+
+void recordCreatedVersion(clsSettings& prmSettings, CreateDbReport& outcome)
+{
+    try {
+        if (prmSettings.SetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"),
+                                   QString::fromUtf16(schema::kCreatedVersion)))
+            return;
+        throw DbError(platform::db::errors::kProviderFailure,
+                      QStringLiteral("Het versienummer kon niet worden opgeslagen.") +
+                          (prmSettings.refusal().isEmpty() ? QString()
+                                                           : QStringLiteral(" (") + prmSettings.refusal() + u')'));
+    } catch (const DbError& error) {
+        report(error, outcome);
+    }
+}
+
 QStringList createTableStatements(bool prmMySql)
 {
-    const QString identity = prmMySql ? QStringLiteral("AUTO_INCREMENT") : QStringLiteral("Identity(1000,1)");
-    const schema::Dialect dialect = prmMySql ? schema::Dialect::MySql : schema::Dialect::SqlServer;
     QStringList statements;
-    for (const schema::TableDef* table : schema::tablesAt(QString::fromUtf16(schema::kCreatedVersion))) {
-        QStringList columns;
-        const auto created = schema::columnsAt(*table, QString::fromUtf16(schema::kCreatedVersion));
-        for (auto it = created.begin() + 1; it != created.end(); ++it)
-            columns << (*it)->name + u' ' + schema::typeWord(**it, dialect);
-        const QString keyColumn = table->key().name + u' ' + schema::typeWord(table->key(), dialect) + u' ' + identity;
-        if (prmMySql)
-            statements << QStringLiteral("CREATE TABLE %1 ( %2  PRIMARY KEY, %3) AUTO_INCREMENT = 1000")
-                              .arg(table->name, keyColumn, columns.join(QStringLiteral(", ")));
-        else
-            statements << QStringLiteral("CREATE TABLE %1 ( %2  CONSTRAINT %3 PRIMARY KEY, %4)")
-                              .arg(table->name, keyColumn, table->sqlServerConstraint, columns.join(QStringLiteral(", ")));
-    }
+    for (const schema::TableDef* table : schema::tablesAt(QString::fromUtf16(schema::kCreatedVersion)))
+        statements << createTableStatement(*table, prmMySql);
     return statements;
 }
 
@@ -106,7 +129,20 @@ QStringList createIndexStatements()
 {
     QStringList statements;
     for (const schema::IndexDef* index : schema::indexesAt(QString::fromUtf16(schema::kCreatedVersion)))
-        statements << QStringLiteral("CREATE INDEX %1 on %2 (%3)").arg(index->name, index->table, index->columnsText);
+        statements << createIndexStatement(*index);
+    return statements;
+}
+
+QStringList createStatementsFor(bool prmMySql, const QStringList& tables, const QStringList& indexes)
+{
+    const QString version = QString::fromUtf16(schema::kCreatedVersion);
+    QStringList statements;
+    for (const schema::TableDef* table : schema::tablesAt(version))
+        if (tables.contains(table->name, Qt::CaseInsensitive))
+            statements << createTableStatement(*table, prmMySql);
+    for (const schema::IndexDef* index : schema::indexesAt(version))
+        if (indexes.contains(index->table + u'.' + index->name, Qt::CaseInsensitive))
+            statements << createIndexStatement(*index);
     return statements;
 }
 
@@ -146,16 +182,7 @@ long fncCreateDb(Connection& prmConnection, clsSettings& prmSettings, bool prmMy
         executeEach(prmConnection, createIndexStatements(), outcome);
 
         setText(*busy, kCreating, QStringLiteral("Bezig met het bijwerken van het versienummer."));
-        try {
-            if (!prmSettings.SetSetting(QStringLiteral("Build"), QStringLiteral("DbVersion"),
-                                        QString::fromUtf16(schema::kCreatedVersion)))
-                throw DbError(platform::db::errors::kProviderFailure,
-                              QStringLiteral("Het versienummer kon niet worden opgeslagen.") +
-                                  (prmSettings.refusal().isEmpty() ? QString()
-                                                                   : QStringLiteral(" (") + prmSettings.refusal() + u')'));
-        } catch (const DbError& error) {
-            report(error, outcome);
-        }
+        recordCreatedVersion(prmSettings, outcome);
     }
 
     busy->Unload();

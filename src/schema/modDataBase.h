@@ -33,5 +33,15 @@ QStringList createTableStatements(bool prmMySql);
 QStringList accessTableStatements(const QStringList& leaveOut = {});
 // The CREATE INDEX statements of version 1.0.8, in the order they run.
 QStringList createIndexStatements();
+// The creation's statements for these tables and indexes only (named as the
+// catalogue names them, indexes as "table.index"), in the creation's order.
+QStringList createStatementsFor(bool prmMySql, const QStringList& tables, const QStringList& indexes);
+
+// Report and continue, as the creation runs its statements: each failure is
+// shown (description, " ,", number) and counted, then the next one runs.
+void executeEach(platform::db::Connection& connection, const QStringList& statements, CreateDbReport& outcome);
+// Records the created version "1.0.8" through the settings store; a refused
+// write is reported and counted the same way, with the engine's reason.
+void recordCreatedVersion(clsSettings& prmSettings, CreateDbReport& outcome);
 
 }  // namespace modDataBase

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/SnapshotDifference.h"
 #include "util/Blanks.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 // lengths past the columns, characters outside ASCII and outside the BMP, and
 // pieces of SQL. Every road that takes outside text runs the whole table.
 namespace hostile {
+
+using testsupport::Difference;
+using testsupport::difference;
 
 struct HostileText {
     const char* name;
@@ -74,27 +78,6 @@ inline bool hasNul(const QString& text)
 inline bool exceedsTextColumn(const QString& text)
 {
     return text.size() > 255;
-}
-
-// The lines that come and go between two snapshots, each list once per
-// occurrence.
-struct Difference {
-    QStringList gone;
-    QStringList added;
-};
-
-inline Difference difference(QStringList before, QStringList after)
-{
-    Difference result;
-    for (const QString& line : before) {
-        const qsizetype at = after.indexOf(line);
-        if (at < 0)
-            result.gone << line;
-        else
-            after.removeAt(at);
-    }
-    result.added = after;
-    return result;
 }
 
 // What one road did with the table, recorded with the test's result (the

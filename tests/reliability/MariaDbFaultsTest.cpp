@@ -10,6 +10,7 @@
 #include "support/InterceptingSession.h"
 #include "support/PrivateMariaDb.h"
 #include "support/SchemaProbe.h"
+#include "support/SnapshotDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -89,25 +90,11 @@ protected:
         return lines + indexShapes(connection);
     }
 
-    // The lines of one that the other lacks, marked "-" (only in expected) and "+".
-    static QStringList differences(const QStringList& actual, const QStringList& expected)
-    {
-        QStringList lines;
-        for (const QString& line : expected)
-            if (!actual.contains(line))
-                lines << "- " + line;
-        for (const QString& line : actual)
-            if (!expected.contains(line))
-                lines << "+ " + line;
-        return lines;
-    }
-
     void expectConverged(const QString& target, const QString& reference)
     {
-        const QStringList actual = contents(target);
-        const QStringList expected = contents(reference);
-        EXPECT_EQ(differences(actual, expected), QStringList{});
-        EXPECT_EQ(actual.size(), expected.size()) << "a line is there twice";
+        const Difference change = difference(contents(reference), contents(target));
+        EXPECT_EQ(change.gone, QStringList{}) << "what the rerun lacks";
+        EXPECT_EQ(change.added, QStringList{}) << "what the rerun has too much, or twice";
     }
 
     // A failure status, and a message that names the cause (in the driver's
