@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScopedInstall.h"
+
 #include <QString>
 
 #include <chrono>
@@ -39,16 +41,7 @@ public:
 // The program's opener: the desktop's associations, unless a test installed its own.
 FileOpener& currentOpener();
 
-// Installs an opener for the lifetime of the object.
-class ScopedFileOpener {
-public:
-    explicit ScopedFileOpener(FileOpener& opener);
-    ~ScopedFileOpener();
-    ScopedFileOpener(const ScopedFileOpener&) = delete;
-    ScopedFileOpener& operator=(const ScopedFileOpener&) = delete;
-
-private:
-    FileOpener* m_previous;
-};
+// Installs a file opener for the lifetime of the object.
+using ScopedFileOpener = ScopedInstall<FileOpener>;
 
 }  // namespace platform::shell

@@ -3,15 +3,6 @@
 #include "platform/ui/ConsoleUserInterface.h"
 
 namespace platform::ui {
-namespace {
-
-UserInterface*& installed()
-{
-    static UserInterface* ui = nullptr;
-    return ui;
-}
-
-}  // namespace
 
 int defaultAnswer(int style)
 {
@@ -26,20 +17,10 @@ int defaultAnswer(int style)
 
 UserInterface& current()
 {
-    if (UserInterface* ui = installed())
+    if (UserInterface* ui = ScopedUserInterface::installed())
         return *ui;
     static ConsoleUserInterface console;
     return console;
-}
-
-ScopedUserInterface::ScopedUserInterface(UserInterface& ui) : m_previous(installed())
-{
-    installed() = &ui;
-}
-
-ScopedUserInterface::~ScopedUserInterface()
-{
-    installed() = m_previous;
 }
 
 }  // namespace platform::ui

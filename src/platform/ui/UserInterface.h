@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ScopedInstall.h"
+
 #include <QString>
 
 namespace platform::ui {
@@ -47,15 +49,6 @@ public:
 UserInterface& current();
 
 // Installs a user interface for the lifetime of the object.
-class ScopedUserInterface {
-public:
-    explicit ScopedUserInterface(UserInterface& ui);
-    ~ScopedUserInterface();
-    ScopedUserInterface(const ScopedUserInterface&) = delete;
-    ScopedUserInterface& operator=(const ScopedUserInterface&) = delete;
-
-private:
-    UserInterface* m_previous;
-};
+using ScopedUserInterface = ScopedInstall<UserInterface>;
 
 }  // namespace platform::ui
