@@ -12,7 +12,7 @@ packages=(
   mariadb-server mariadb-client odbc-mariadb
   xvfb
   clang libclang-rt-14-dev llvm
-  dpkg-dev lintian desktop-file-utils libxml2-utils shared-mime-info man-db
+  dpkg-dev lintian desktop-file-utils libxml2-utils shared-mime-info man-db strace
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // velodrix-db: the administrator's command for the application's databases.
 #include "admin/AdminProgram.h"
 #include "admin/ExitCode.h"
+#include "admin/Terminal.h"
 #include "data/DefaultDataLocation.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -22,9 +24,14 @@ int main(int argc, char** argv)
         return admin::exitcode::kFailed;
     QTextStream out(&outFile);
     QTextStream err(&errFile);
-    admin::Context context{{out, err, ::isatty(STDERR_FILENO) == 1},
+    const bool errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    struct winsize size {};
+    const int columns = errIsTerminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    admin::ConsoleTerminal terminal;
+    admin::Context context{{out, err, errIsTerminal, columns},
                            DefaultDataLocation::folder(QCoreApplication::applicationDirPath()) +
-                               QStringLiteral("/VelodrixDb.mdb")};
+                               QStringLiteral("/VelodrixDb.mdb"),
+                           admin::ConsoleTerminal::available() ? &terminal : nullptr};
     const int status = admin::runProgram(QCoreApplication::arguments().mid(1), context);
     out.flush();
     err.flush();

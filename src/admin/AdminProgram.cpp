@@ -5,6 +5,9 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+#include <iterator>
+
 namespace admin {
 namespace {
 
@@ -26,7 +29,9 @@ const Item kDatabaseForms[] = {
 };
 
 const Item kEnvironment[] = {
-    {"VELODRIX_ODBC_PASSWORD", "password for --odbc and --dsn databases"},
+    {"VELODRIX_ODBC_PASSWORD",
+     "password for --odbc and --dsn databases (else --password-file FILE,\nreadable by its owner only; else, on a "
+     "terminal, the password is\nasked for without echo when the server wants one)"},
     {"VELODRIX_ODBC_USER", "user for --odbc and --dsn (or Uid in the string)"},
     {"VELODRIX_DB_PASSWORD",
      "password of local database files; else Database/Password\nin ~/.config/Velodrix/VelodrixDbSetup.ini; else "
@@ -34,9 +39,25 @@ const Item kEnvironment[] = {
 };
 
 const Item kExitStatus[] = {
-    {"0", "the command did its work"},
-    {"1", "the command failed (a database that cannot be opened, a failed step, a\nbusy upgrade lock, ...)"},
+    {"0", "the command did its work; status: the database is current (the newest\nversion, in its shape)"},
+    {"1", "the command failed (a database that cannot be opened, a failed step, a\nshape that differs from its "
+          "version's after an upgrade, a busy upgrade\nlock, ...); status: the database is damaged or unknown"},
     {"2", "the command line is wrong (unknown command or option, missing argument);\nnothing was done"},
+    {"3", "status only: the database is sound, with upgrade steps pending"},
+};
+
+// Options that may stand before the command; they count as the command's.
+struct GlobalOption {
+    const char* name;
+    bool takesValue;
+};
+const GlobalOption kGlobalOptions[] = {{"json", false}, {"odbc", true}, {"dsn", true}, {"password-file", true}};
+
+const Item kGlobalOptionItems[] = {
+    {"--json", "as the command's --json"},
+    {"--odbc STRING", "as the command's --odbc"},
+    {"--dsn NAME", "as the command's --dsn"},
+    {"--password-file FILE", "as the command's --password-file"},
 };
 
 QString itemList(const Item* begin, const Item* end, qsizetype width)
@@ -88,13 +109,15 @@ QString versionText()
 
 QString programHelp(const CommandRegistry& registry)
 {
-    QString text = QStringLiteral("Usage: velodrix-db COMMAND [options] [arguments]\n"
+    QString text = QStringLiteral("Usage: velodrix-db [global options] COMMAND [options] [arguments]\n"
                                   "       velodrix-db --help | --version | help COMMAND\n\n");
     text += QString::fromUtf8(kAbout) + QStringLiteral("\n\nCommands:\n");
     for (const auto& command : registry.commands())
         text += QStringLiteral("  ") + command->name().leftJustified(10) + command->description() + u'\n';
     text += QStringLiteral("  ") + QStringLiteral("help").leftJustified(10) + QStringLiteral("Show the help of a command.\n");
     text += QStringLiteral("\nA database is named the same way by every command:\n") + itemList(kDatabaseForms, 14);
+    text += QStringLiteral("\nGlobal options, given before the command, count as the command's own:\n") +
+            itemList(kGlobalOptionItems, 21);
     text += QStringLiteral("\nPasswords never go on the command line; they come from:\n") + itemList(kEnvironment, 23);
     text += QStringLiteral("\nExit status:\n") + itemList(kExitStatus, 1);
     text += QStringLiteral("\nExamples:\n"
@@ -102,7 +125,8 @@ QString programHelp(const CommandRegistry& registry)
                            "  velodrix-db upgrade --dry-run /srv/velodrix/Velodrix.mdb\n"
                            "  VELODRIX_ODBC_PASSWORD=... velodrix-db upgrade \\\n"
                            "      --odbc 'Driver={MariaDB Unicode};Server=dbhost;Database=velodrix'\n"
-                           "  velodrix-db create /srv/velodrix/New.mdb\n");
+                           "  velodrix-db create /srv/velodrix/New.mdb\n"
+                           "  velodrix-db --json status /srv/velodrix/Velodrix.mdb\n");
     text += QStringLiteral("\nRun 'velodrix-db COMMAND --help' for a command's arguments and options.\n");
     return text;
 }
@@ -111,7 +135,7 @@ QString manPage(const CommandRegistry& registry)
 {
     QString page = QStringLiteral(".TH VELODRIX-DB 1 \"\" \"velodrix-db %1\" \"User Commands\"\n").arg(QStringLiteral(VELODRIX_VERSION));
     page += QStringLiteral(".SH NAME\nvelodrix\\-db \\- look after the databases of the Velodrix application\n");
-    page += QStringLiteral(".SH SYNOPSIS\n.B velodrix\\-db\n.I COMMAND\n[\\fIoptions\\fR] [\\fIarguments\\fR]\n.br\n"
+    page += QStringLiteral(".SH SYNOPSIS\n.B velodrix\\-db\n[\\fIglobal options\\fR]\n.I COMMAND\n[\\fIoptions\\fR] [\\fIarguments\\fR]\n.br\n"
                            ".B velodrix\\-db\n\\-\\-help | \\-\\-version | help \\fICOMMAND\\fR\n");
     page += QStringLiteral(".SH DESCRIPTION\n") + roffEscape(QString::fromUtf8(kAbout)) + u'\n';
     page += QStringLiteral(".SH COMMANDS\n");
@@ -133,6 +157,8 @@ QString manPage(const CommandRegistry& registry)
         }
     }
     page += QStringLiteral(".SH DATABASES\nEvery command names a database the same way:\n") + roffItems(kDatabaseForms);
+    page += QStringLiteral(".SH GLOBAL OPTIONS\nGiven before the command, they count as the command's own.\n") +
+            roffItems(kGlobalOptionItems);
     page += QStringLiteral(".SH ENVIRONMENT\nPasswords never go on the command line.\n") + roffItems(kEnvironment);
     page += QStringLiteral(".SH EXIT STATUS\n") + roffItems(kExitStatus);
     page += QStringLiteral(".SH SEE ALSO\n.BR VelodrixDbSetup (1)\n");
@@ -149,25 +175,51 @@ int runProgram(const QStringList& arguments, Context& context)
         return exitcode::kUsage;
     };
 
-    QCommandLineParser parser;
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    parser.addOption(helpOption());
-    parser.addOption(QCommandLineOption(QStringLiteral("version")));
-    if (!parser.parse(QStringList{QStringLiteral("velodrix-db")} + arguments))
-        return usage(parser.errorText());
-    const QStringList rest = parser.positionalArguments();
-    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
-        if (!rest.isEmpty() || (parser.isSet(QStringLiteral("help")) && parser.isSet(QStringLiteral("version"))))
+    // Before the command: --help, --version, or options the command takes.
+    QStringList globals;
+    bool help = false;
+    bool version = false;
+    qsizetype next = 0;
+    for (; next < arguments.size() && arguments[next].startsWith(u'-') && arguments[next] != u"-"; ++next) {
+        const QString& argument = arguments[next];
+        if (argument == u"--")
+            return usage(QStringLiteral("name the command before '--'"));
+        if (argument == u"-h" || argument == u"--help") {
+            help = true;
+            continue;
+        }
+        if (argument == u"--version") {
+            version = true;
+            continue;
+        }
+        const QString optionName = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1).section(u'=', 0, 0);
+        const auto global = std::find_if(std::begin(kGlobalOptions), std::end(kGlobalOptions),
+                                         [&](const GlobalOption& o) { return optionName == QLatin1String(o.name); });
+        if (global == std::end(kGlobalOptions) || !argument.startsWith(QStringLiteral("--")))
+            return usage(QStringLiteral("Unknown option '%1'.").arg(optionName));
+        globals << argument;
+        if (global->takesValue && !argument.contains(u'=')) {
+            if (next + 1 >= arguments.size())
+                return usage(QStringLiteral("Missing value after '%1'.").arg(argument));
+            globals << arguments[++next];
+        }
+    }
+    const QStringList rest = arguments.mid(next);
+    if (help || version) {
+        if (!rest.isEmpty() || !globals.isEmpty() || (help && version))
             return usage(QStringLiteral("--help and --version stand alone"));
-        context.streams.out << (parser.isSet(QStringLiteral("help")) ? programHelp(registry) : versionText());
+        context.streams.out << (help ? programHelp(registry) : versionText());
         context.streams.out.flush();
         return exitcode::kSuccess;
     }
     if (rest.isEmpty())
-        return usage(QStringLiteral("no command given"));
+        return usage(globals.isEmpty() ? QStringLiteral("no command given")
+                                       : QStringLiteral("no command given after the options"));
 
     const QString name = rest.front();
     if (name == u"help") {
+        if (!globals.isEmpty())
+            return usage(QStringLiteral("help takes no options"));
         if (rest.size() == 1) {
             context.streams.out << programHelp(registry);
             context.streams.out.flush();
@@ -184,7 +236,7 @@ int runProgram(const QStringList& arguments, Context& context)
     Command* command = registry.find(name);
     if (!command)
         return usage(QStringLiteral("unknown command '%1'").arg(name));
-    return command->run(rest, context);
+    return command->run(QStringList{name} + globals + rest.mid(1), context);
 }
 
 }  // namespace admin

@@ -10,11 +10,16 @@
 
 namespace admin {
 
+class Terminal;
+
 // What every command gets besides its own arguments.
 struct Context {
     Streams streams;
     // The default-data database that `create` starts from.
     QString defaultDataPath;
+    // Who can be asked a question (a password, a confirmation); null when
+    // standard input is no terminal: then nobody is asked.
+    Terminal* terminal = nullptr;
 };
 
 struct Positional {

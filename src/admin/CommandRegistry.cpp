@@ -1,9 +1,11 @@
 #include "admin/CommandRegistry.h"
 
 #include "admin/CreateCommand.h"
+#include "admin/HistoryCommand.h"
 #include "admin/ImportCommand.h"
 #include "admin/SettingsCommand.h"
 #include "admin/StatusCommand.h"
+#include "admin/UnlockCommand.h"
 #include "admin/UpgradeCommand.h"
 
 namespace admin {
@@ -15,6 +17,8 @@ CommandRegistry::CommandRegistry()
     m_commands.push_back(std::make_unique<CreateCommand>());
     m_commands.push_back(std::make_unique<ImportCommand>());
     m_commands.push_back(std::make_unique<SettingsCommand>());
+    m_commands.push_back(std::make_unique<HistoryCommand>());
+    m_commands.push_back(std::make_unique<UnlockCommand>());
 }
 
 const Command* CommandRegistry::find(const QString& name) const

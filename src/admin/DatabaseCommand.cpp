@@ -1,6 +1,7 @@
 #include "admin/DatabaseCommand.h"
 
 #include "admin/ExitCode.h"
+#include "admin/PasswordSource.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -10,7 +11,7 @@ namespace admin {
 
 QList<QCommandLineOption> DatabaseCommand::options() const
 {
-    return DatabaseName::options() + commandOptions();
+    return DatabaseName::options() + QList<QCommandLineOption>{passwordFileOption()} + commandOptions();
 }
 
 QList<Positional> DatabaseCommand::positionals() const
@@ -38,9 +39,12 @@ int DatabaseCommand::execute(const QCommandLineParser& parser, Context& context)
         return usageError(context, error);
     const DatabaseName& name = std::get<DatabaseName>(named);
 
+    if (parser.values(QStringLiteral("password-file")).size() > 1)
+        return usageError(context, QStringLiteral("--password-file takes one file"));
+    PasswordSource passwords(parser.value(QStringLiteral("password-file")), context.terminal);
     platform::db::Connection db;
     try {
-        name.open(db);
+        name.open(db, passwords);
         return executeWithDatabase(parser, arguments, name, db, context);
     } catch (const platform::db::DbError& error) {
         return failure(context, withoutSecrets(error.description()));

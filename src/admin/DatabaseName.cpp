@@ -1,5 +1,6 @@
 #include "admin/DatabaseName.h"
 
+#include "admin/PasswordSource.h"
 #include "data/DatabasePassword.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
@@ -64,6 +65,54 @@ ConnectionStrings::OpenArguments DatabaseName::openArguments() const
     if (m_kind == Kind::LocalFile)
         return ConnectionStrings::unattendedAccess(m_text);
     return {m_text, qEnvironmentVariable("VELODRIX_ODBC_USER"), odbcPassword()};
+}
+
+QCommandLineOption passwordFileOption()
+{
+    return QCommandLineOption(QStringLiteral("password-file"),
+                              QStringLiteral("Read the password of an --odbc or --dsn database from the first line of "
+                                             "FILE, which no one but its owner may read (chmod 600)."),
+                              QStringLiteral("FILE"));
+}
+
+void DatabaseName::open(platform::db::Connection& connection, PasswordSource& passwords) const
+{
+    if (m_kind == Kind::LocalFile) {
+        open(connection);
+        return;
+    }
+    ConnectionStrings::OpenArguments arguments = openArguments();
+    QString password;
+    try {
+        password = passwords.first();
+    } catch (const PasswordSource::Refused& refused) {
+        throw platform::db::DbError(platform::db::errors::kProviderFailure, QString::fromStdString(refused.what()));
+    }
+    auto hidden = [&](QString text) {
+        if (!passwords.given().isEmpty())
+            text.replace(passwords.given(), QStringLiteral("***"));
+        return withoutSecrets(text);
+    };
+    try {
+        connection.open(arguments.connectionString, arguments.user, password);
+        return;
+    } catch (const platform::db::DbError& error) {
+        // SQLSTATE 28000: the login was refused. Without a password given, ask for one.
+        std::optional<QString> typed;
+        if (error.sqlState() == u"28000")
+            typed = passwords.askAfterRefusal(display());
+        if (!typed)
+            throw platform::db::DbError(error.number(),
+                                        QStringLiteral("cannot open %1: %2").arg(display(), hidden(error.description())),
+                                        error.sqlState());
+    }
+    try {
+        connection.open(arguments.connectionString, arguments.user, passwords.given());
+    } catch (const platform::db::DbError& error) {
+        throw platform::db::DbError(error.number(),
+                                    QStringLiteral("cannot open %1: %2").arg(display(), hidden(error.description())),
+                                    error.sqlState());
+    }
 }
 
 void DatabaseName::open(platform::db::Connection& connection) const

@@ -15,6 +15,8 @@ class Connection;
 
 namespace admin {
 
+class PasswordSource;
+
 // How every command names a database: a local database file by its path, an
 // ODBC connection string (--odbc) or an ODBC data source (--dsn). Passwords
 // never stand on the command line: a local file takes the application's
@@ -41,6 +43,9 @@ public:
     // Opens it. Throws DbError with a message fit for the user (a file that is
     // not there is said so plainly); the message never holds the password.
     void open(platform::db::Connection& connection) const;
+    // The same, an ODBC database with the password `passwords` gives (asked
+    // for at the terminal when the server refuses the login without one).
+    void open(platform::db::Connection& connection, PasswordSource& passwords) const;
 
     // The options that name a database; `role` prefixes them ("from" gives
     // --from-odbc and --from-dsn) and is empty for a command's one database.
@@ -56,6 +61,9 @@ private:
     Kind m_kind;
     QString m_text;
 };
+
+// --password-file FILE: where the password of an --odbc or --dsn database is read from.
+QCommandLineOption passwordFileOption();
 
 // The password of ODBC databases, from the environment (empty when none).
 QString odbcPassword();

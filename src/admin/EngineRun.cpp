@@ -2,11 +2,24 @@
 
 #include "admin/AdminUserInterface.h"
 #include "admin/ProgressDisplay.h"
+#include "platform/db/DbError.h"
 #include "schema/clsUpdateDb.h"
 
-namespace admin {
+#include <QElapsedTimer>
 
-UpgradeOutcome runUpgradeEngine(platform::db::Connection& db, const std::vector<PlannedStep>& plan, Context& context)
+namespace admin {
+namespace {
+
+// Thrown through the engine, past its own handler (which catches database
+// errors only), to end a run between two steps.
+struct EndOfRun {
+    QString reason;  // empty: the chosen version was reached
+};
+
+}  // namespace
+
+UpgradeOutcome runUpgradeEngine(platform::db::Connection& db, const std::vector<PlannedStep>& plan, Context& context,
+                                const EngineOptions& options)
 {
     UpgradeOutcome outcome;
     ProgressDisplay progress(context.streams, double(plan.size()));
@@ -19,6 +32,21 @@ UpgradeOutcome runUpgradeEngine(platform::db::Connection& db, const std::vector<
     });
     const platform::ui::ScopedUserInterface installed(ui);
 
+    QElapsedTimer clock;
+    QDateTime started;
+    qsizetype errorsBefore = 0;
+    auto beginStep = [&] {
+        clock.start();
+        started = QDateTime::currentDateTimeUtc();
+        errorsBefore = ui.messages().size();
+    };
+    auto endStep = [&](const QString& from, const QString& to, bool reached) {
+        StepRecord record{from, to, started, clock.elapsed(), ui.messages().mid(errorsBefore), reached};
+        outcome.steps.push_back(record);
+        if (options.stepEnded)
+            options.stepEnded(record);
+    };
+
     clsUpdateDb engine;
     engine.setDbConnection(&db);
     engine.setVersionWritten([&](const QString& version) {
@@ -30,9 +58,28 @@ UpgradeOutcome runUpgradeEngine(platform::db::Connection& db, const std::vector<
                                             .arg(done)
                                             .arg(plan.size())
                                             .arg(from, version, onlyVersion ? QStringLiteral(" (version only)") : QString()));
+        try {
+            endStep(from, version, true);
+        } catch (const platform::db::DbError& error) {
+            throw EndOfRun{error.description()};
+        }
+        if (!options.stopAt.isEmpty() && version.compare(options.stopAt, Qt::CaseInsensitive) == 0)
+            throw EndOfRun{};
+        beginStep();
     });
     progress.update(0, QStringLiteral("starting"));
-    engine.fncUpdateDb();
+    beginStep();
+    try {
+        engine.fncUpdateDb();
+        // A step that began and wrote no version: the engine stopped in it.
+        const qsizetype done = outcome.versionsWritten.size();
+        if (done < qsizetype(plan.size()) && ui.messages().size() > errorsBefore)
+            endStep(plan[done].from, plan[done].to, false);
+    } catch (const EndOfRun& end) {
+        outcome.stoppedBy = end.reason;
+    } catch (const platform::db::DbError& error) {
+        outcome.stoppedBy = error.description();
+    }
     progress.finish();
     outcome.errors = ui.messages();
     return outcome;

@@ -6,6 +6,13 @@
 
 namespace admin {
 
+// What a bar line shows on a terminal `columns` wide (0: unknown, taken as 80).
+struct ProgressLine {
+    int barWidth;
+    QString text;  // whole words, with "..." where some were left out
+};
+ProgressLine fitProgressLine(const QString& text, int columns);
+
 // Progress on the error stream: on a terminal one bar redrawn in place; on
 // anything else (a log, a pipe) only the lines the caller marks as steps, so
 // that a log holds one line per step and no control characters.

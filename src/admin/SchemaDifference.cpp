@@ -1,9 +1,13 @@
 #include "admin/SchemaDifference.h"
 
+#include "admin/DatabaseFacts.h"
+#include "admin/UpgradeHistory.h"
+#include "admin/UpgradePlan.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
 
+#include <QJsonArray>
 #include <QSet>
 
 namespace admin {
@@ -66,8 +70,18 @@ SchemaDifference compareOnRoad(const QStringList& tables, const std::map<QString
                 difference.extraColumns << table->name + u'.' + name;
     }
     for (const QString& table : tables)
-        if (!expectedTables.contains(table.toLower()))
+        if (!expectedTables.contains(table.toLower()) && !history::isHistoryTable(table))
             difference.extraTables << table;
+    // The history velodrix-db keeps is part of the shape where it is there.
+    if (const auto actual = columnsOf.find(history::kTable.toLower()); actual != columnsOf.end()) {
+        const QStringList expected = history::columns();
+        for (const QString& name : expected)
+            if (!actual->second.contains(name, Qt::CaseInsensitive))
+                difference.missingColumns << history::kTable + u'.' + name;
+        for (const QString& name : actual->second)
+            if (!expected.contains(name, Qt::CaseInsensitive))
+                difference.extraColumns << history::kTable + u'.' + name;
+    }
 
     QSet<QString> expectedIndexes;
     for (const schema::IndexDef* index : schema::indexesAt(version, binder, road)) {
@@ -96,6 +110,37 @@ int SchemaDifference::size() const
 {
     return int(missingTables.size() + extraTables.size() + missingColumns.size() + extraColumns.size() +
                missingIndexes.size() + extraIndexes.size());
+}
+
+QStringList SchemaDifference::lines() const
+{
+    const std::pair<const char*, const QStringList*> lists[] = {
+        {"missing table", &missingTables},   {"extra table", &extraTables},   {"missing column", &missingColumns},
+        {"extra column", &extraColumns},     {"missing index", &missingIndexes}, {"extra index", &extraIndexes}};
+    QStringList all;
+    for (const auto& [label, list] : lists)
+        for (const QString& item : *list)
+            all << QString::fromLatin1(label).leftJustified(15) + item;
+    return all;
+}
+
+QJsonObject SchemaDifference::toJson() const
+{
+    const std::pair<const char*, const QStringList*> lists[] = {
+        {"missingTables", &missingTables},   {"extraTables", &extraTables},   {"missingColumns", &missingColumns},
+        {"extraColumns", &extraColumns},     {"missingIndexes", &missingIndexes}, {"extraIndexes", &extraIndexes}};
+    QJsonObject object;
+    for (const auto& [key, list] : lists)
+        object.insert(QString::fromLatin1(key), QJsonArray::fromStringList(*list));
+    return object;
+}
+
+SchemaDifference differenceAtRecordedVersion(platform::db::Connection& db)
+{
+    const DatabaseFacts facts = readFacts(db);
+    if (!facts.hasSettingsTable || !isKnownVersion(facts.version))
+        return {};
+    return compareWithCatalogue(db, facts.dialect, facts.tables, facts.version, facts.binder);
 }
 
 SchemaDifference compareWithCatalogue(platform::db::Connection& db, schema::Dialect dialect, const QStringList& tables,

@@ -2,6 +2,7 @@
 
 #include "schema/SchemaCatalogue.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,15 @@ struct SchemaDifference {
 
     bool isEmpty() const;
     int size() const;
+    // One line per difference: "missing table  tblX", "extra column   tblY.Z".
+    QStringList lines() const;
+    // {"missingTables": [...], "extraTables": [...], ...}
+    QJsonObject toJson() const;
 };
+
+// The difference of the database from the shape of the version it records
+// now (its tables read again). Nothing for a version the catalogue does not know.
+SchemaDifference differenceAtRecordedVersion(platform::db::Connection& db);
 
 // Compares the tables, columns and indexes of `db` with the catalogue at
 // `version`. A local file may have come by either road (created at 1.0.8, or

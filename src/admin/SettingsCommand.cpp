@@ -3,6 +3,7 @@
 #include "admin/AdminUserInterface.h"
 #include "admin/DatabaseFacts.h"
 #include "admin/ExitCode.h"
+#include "admin/TerminalText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Session.h"
 #include "settings/clsSettings.h"
@@ -25,6 +26,7 @@ constexpr Action kActions[] = {{"list", 0}, {"get", 2}, {"set", 3}};
 
 }  // namespace
 
+
 QString SettingsCommand::description() const
 {
     return QStringLiteral("List, read or write the rows of a database's settings table.");
@@ -34,7 +36,9 @@ QString SettingsCommand::details() const
 {
     return QStringLiteral(
         "Without an action every setting is listed, sorted, one line\n"
-        "\"SECTION/KEY = VALUE\" each. 'get' prints the value alone (exit status 1\n"
+        "\"SECTION/KEY = VALUE\" each; control characters in them are written\n"
+        "escaped (\\n, \\t, \\x1b, ...), so that every line is one setting (--json\n"
+        "gives the exact texts). 'get' prints the value alone (exit status 1\n"
         "when there is no such setting); 'set' writes a value, adding the setting\n"
         "when it is missing. Settings the application reads: Build DbVersion (the\n"
         "schema version; leave it to 'upgrade'), Storage DocumentPath (the folder of\n"
@@ -93,7 +97,10 @@ int SettingsCommand::executeWithDatabase(const QCommandLineParser& parser, const
     }
     if (action == u"set") {
         if (!settings.SetSetting(arguments[1], arguments[2], arguments[3]))
-            return failure(context, QStringLiteral("%1 refused to store %2/%3").arg(name.display(), arguments[1], arguments[2]));
+            return failure(context, QStringLiteral("%1 refused to store %2/%3: %4")
+                                        .arg(name.display(), arguments[1], arguments[2],
+                                             settings.refusal().isEmpty() ? QStringLiteral("the engine gave no reason")
+                                                                          : withoutSecrets(settings.refusal())));
         // Read back: the engine may hold it in a narrower column.
         QString stored;
         settings.GetSetting(arguments[1], arguments[2], stored, true);
@@ -129,8 +136,9 @@ int SettingsCommand::executeWithDatabase(const QCommandLineParser& parser, const
                                       {QStringLiteral("value"), value.isValid() ? QJsonValue(trimBlanks(value.toString()))
                                                                                 : QJsonValue()}});
         else
-            out << trimBlanks(section.toString()) << '/' << trimBlanks(key.toString()) << " = "
-                << trimBlanks(value.toString()) << '\n';
+            out << escapedForTerminal(trimBlanks(section.toString())) << '/'
+                << escapedForTerminal(trimBlanks(key.toString())) << " = "
+                << escapedForTerminal(trimBlanks(value.toString())) << '\n';
     }
     if (json)
         writeJson(context, QJsonObject{{QStringLiteral("database"), name.display()}, {QStringLiteral("settings"), listed}});

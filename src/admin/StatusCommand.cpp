@@ -3,11 +3,25 @@
 #include "admin/DatabaseFacts.h"
 #include "admin/ExitCode.h"
 #include "admin/SchemaDifference.h"
+#include "admin/UpgradeHistory.h"
 #include "admin/UpgradePlan.h"
 
 #include <QJsonArray>
 
 namespace admin {
+namespace {
+
+// What a script learns from the exit status, and the JSON's "state".
+struct State {
+    const char* word;
+    int status;
+};
+constexpr State kCurrent{"current", exitcode::kSuccess};
+constexpr State kBehind{"behind", exitcode::kBehind};
+constexpr State kDamaged{"damaged", exitcode::kFailed};
+constexpr State kUnknown{"unknown", exitcode::kFailed};
+
+}  // namespace
 
 QString StatusCommand::description() const
 {
@@ -20,8 +34,15 @@ QString StatusCommand::details() const
         "Reads the database without changing it and shows: the engine; the schema\n"
         "version it records; whether it holds binders (tblDossierTypes); each upgrade\n"
         "step that 'velodrix-db upgrade' would take, as \"pending\", or \"version only\"\n"
-        "for a step that only records its version on a database without binders; and\n"
-        "how its tables, columns and indexes differ from the shape of its version.");
+        "for a step that only records its version on a database without binders;\n"
+        "whether velodrix-db keeps a history in it; and how its tables, columns and\n"
+        "indexes differ from the shape of its version (the history table included).\n"
+        "\n"
+        "The exit status tells the cases apart: 0 current (the newest version, in\n"
+        "its shape); 3 behind (upgrade steps pending, in the shape of its version);\n"
+        "1 damaged or unknown (a shape that differs, a version this program does not\n"
+        "know, no application schema, or a database that cannot be read). The JSON\n"
+        "result names the case in \"state\": current, behind, damaged or unknown.");
 }
 
 int StatusCommand::executeWithDatabase(const QCommandLineParser& parser, const QStringList&, const DatabaseName& name,
@@ -30,16 +51,23 @@ int StatusCommand::executeWithDatabase(const QCommandLineParser& parser, const Q
     const DatabaseFacts facts = readFacts(db);
     const bool known = facts.hasSettingsTable && isKnownVersion(facts.version);
     const std::vector<PlannedStep> steps = plannedSteps(facts.version, facts.binder);
+    const bool history = history::isPresent(facts.tables);
     SchemaDifference difference;
     if (known)
         difference = compareWithCatalogue(db, facts.dialect, facts.tables, facts.version, facts.binder);
+    const State state = !known                ? kUnknown
+                        : !difference.isEmpty() ? kDamaged
+                        : !steps.empty()        ? kBehind
+                                                : kCurrent;
 
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonObject object{{QStringLiteral("database"), name.display()},
                            {QStringLiteral("engine"), facts.engineText()},
                            {QStringLiteral("dbms"), facts.dbmsName},
                            {QStringLiteral("schema"), facts.hasSettingsTable},
-                           {QStringLiteral("binder"), facts.binder}};
+                           {QStringLiteral("binder"), facts.binder},
+                           {QStringLiteral("history"), history},
+                           {QStringLiteral("state"), QString::fromLatin1(state.word)}};
         object.insert(QStringLiteral("version"), facts.hasSettingsTable ? QJsonValue(facts.version) : QJsonValue());
         object.insert(QStringLiteral("knownVersion"), known);
         QJsonArray pending;
@@ -49,16 +77,9 @@ int StatusCommand::executeWithDatabase(const QCommandLineParser& parser, const Q
                                        {QStringLiteral("state"), step.recordsVersionOnly ? QStringLiteral("version only")
                                                                                          : QStringLiteral("pending")}});
         object.insert(QStringLiteral("pendingSteps"), pending);
-        QJsonObject differences;
-        const std::pair<const char*, const QStringList*> lists[] = {
-            {"missingTables", &difference.missingTables},   {"extraTables", &difference.extraTables},
-            {"missingColumns", &difference.missingColumns}, {"extraColumns", &difference.extraColumns},
-            {"missingIndexes", &difference.missingIndexes}, {"extraIndexes", &difference.extraIndexes}};
-        for (const auto& [key, list] : lists)
-            differences.insert(QString::fromLatin1(key), QJsonArray::fromStringList(*list));
-        object.insert(QStringLiteral("differences"), differences);
+        object.insert(QStringLiteral("differences"), difference.toJson());
         writeJson(context, object);
-        return exitcode::kSuccess;
+        return state.status;
     }
 
     QTextStream& out = context.streams.out;
@@ -67,7 +88,7 @@ int StatusCommand::executeWithDatabase(const QCommandLineParser& parser, const Q
     if (!facts.hasSettingsTable) {
         out << "Schema version:  none (no tblSettings: not an application database yet)\n";
         out.flush();
-        return exitcode::kSuccess;
+        return state.status;
     }
     out << "Schema version:  " << (facts.version.isEmpty() ? QStringLiteral("(empty)") : facts.version);
     if (!known)
@@ -82,24 +103,21 @@ int StatusCommand::executeWithDatabase(const QCommandLineParser& parser, const Q
             out << "  " << step.from.leftJustified(6) << " -> " << step.to.leftJustified(6) << "  "
                 << (step.recordsVersionOnly ? "version only" : "pending") << '\n';
     }
+    out << "History:         "
+        << (history ? QStringLiteral("kept (velodrix-db history)") : QStringLiteral("none recorded")) << '\n';
     if (!known) {
         out.flush();
-        return exitcode::kSuccess;
+        return state.status;
     }
     if (difference.isEmpty()) {
         out << "Shape:           as version " << facts.version << " should be\n";
     } else {
         out << "Shape:           " << difference.size() << " difference(s) from version " << facts.version << '\n';
-        const std::pair<const char*, const QStringList*> lists[] = {
-            {"missing table", &difference.missingTables},   {"extra table", &difference.extraTables},
-            {"missing column", &difference.missingColumns}, {"extra column", &difference.extraColumns},
-            {"missing index", &difference.missingIndexes},  {"extra index", &difference.extraIndexes}};
-        for (const auto& [label, list] : lists)
-            for (const QString& item : *list)
-                out << "  " << QString::fromLatin1(label).leftJustified(15) << item << '\n';
+        for (const QString& line : difference.lines())
+            out << "  " << line << '\n';
     }
     out.flush();
-    return exitcode::kSuccess;
+    return state.status;
 }
 
 }  // namespace admin

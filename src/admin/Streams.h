@@ -13,6 +13,8 @@ struct Streams {
     // Progress is drawn as a bar only where a person watches (a terminal);
     // elsewhere it is one line per step.
     bool errIsTerminal = false;
+    // The width of that terminal in characters (0: unknown).
+    int terminalColumns = 0;
 };
 
 }  // namespace admin

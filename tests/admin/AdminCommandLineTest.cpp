@@ -90,9 +90,10 @@ TEST(AdminHelp, ProgramHelpNamesEveryCommandAndTheExitStatuses)
     const auto result = runAdmin({QStringLiteral("--help")});
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.err.isEmpty());
-    EXPECT_TRUE(result.out.startsWith(QStringLiteral("Usage: velodrix-db COMMAND [options] [arguments]\n")));
-    for (const char* text : {"\n  status ", "\n  upgrade ", "\n  create ", "\n  import ", "\n  settings ", "\n  help ",
-                             "--odbc STRING", "--dsn NAME", "VELODRIX_ODBC_PASSWORD", "\n  2 "})
+    EXPECT_TRUE(result.out.startsWith(QStringLiteral("Usage: velodrix-db [global options] COMMAND [options] [arguments]\n")));
+    for (const char* text : {"\n  status ", "\n  upgrade ", "\n  create ", "\n  import ", "\n  settings ", "\n  history ",
+                             "\n  unlock ", "\n  help ", "--odbc STRING", "--dsn NAME", "VELODRIX_ODBC_PASSWORD",
+                             "--password-file", "\n  2 ", "\n  3 status only: "})
         EXPECT_TRUE(result.out.contains(QString::fromUtf8(text))) << text;
     EXPECT_EQ(runAdmin({QStringLiteral("help")}).out, result.out);
 }
@@ -133,7 +134,7 @@ TEST(AdminHelp, CompletionAndManualPageFollowTheCommands)
         const auto match = line.match(completion);
         ASSERT_TRUE(match.hasMatch()) << command->name().toStdString();
         QString offered = match.captured(1);
-        offered.replace(QStringLiteral("$database_options"), QStringLiteral("--odbc --dsn"));
+        offered.replace(QStringLiteral("$database_options"), QStringLiteral("--odbc --dsn --password-file"));
         QStringList expected{QStringLiteral("--help")};
         for (const auto& option : command->options())
             expected << QStringLiteral("--") + option.names().last();
@@ -150,6 +151,9 @@ TEST(AdminHelp, CompletionAndManualPageFollowTheCommands)
                 << option.toStdString();
     }
     EXPECT_TRUE(page.contains(QStringLiteral(".SH EXIT STATUS")));
+    // Every exit status is documented, status's own among them.
+    for (const char* code : {".B 0\n", ".B 1\n", ".B 2\n", ".B 3\nstatus only: "})
+        EXPECT_TRUE(page.section(QStringLiteral(".SH EXIT STATUS"), 1).contains(QString::fromUtf8(code))) << code;
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_P(AdminCommands, StatusBeforeAndAfterUpgradeAndASecondUpgradeRunsNoStep)
     AdminDatabase db(GetParam(), AdminDatabase::Start::DefaultData);
 
     const auto before = runAdmin(with(db, {"status"}));
-    ASSERT_EQ(before.status, 0) << before.err.toStdString();
+    ASSERT_EQ(before.status, 3) << before.err.toStdString();
     EXPECT_TRUE(before.out.contains("Schema version:  1.0.8\n")) << before.out.toStdString();
     EXPECT_TRUE(before.out.contains("Binders:         yes\n"));
     EXPECT_TRUE(before.out.contains("Upgrade steps:   10 pending, to 1.1.8\n  1.0.8  -> 1.0.9   pending\n"));
@@ -90,9 +90,9 @@ TEST_P(AdminCommands, StatusBeforeAndAfterUpgradeAndASecondUpgradeRunsNoStep)
     if (!onMySql()) {
         // The copy taken before the run opens and holds the version the file had.
         const QString backup = ran["backup"].toString();
-        EXPECT_TRUE(backup.endsWith("/test-1.0.8-backup.mdb")) << backup.toStdString();
+        EXPECT_TRUE(backup.endsWith("/test.mdb.1.0.8.bak")) << backup.toStdString();
         const auto old = runAdmin({"status", backup});
-        EXPECT_EQ(old.status, 0) << old.err.toStdString();
+        EXPECT_EQ(old.status, 3) << old.err.toStdString();
         EXPECT_TRUE(old.out.contains("Schema version:  1.0.8\n")) << old.out.toStdString();
     } else {
         EXPECT_TRUE(ran["backup"].isNull());
@@ -106,7 +106,7 @@ TEST_P(AdminCommands, StatusNamesWhatDiffersFromTheVersionsShape)
     db.connection().execute(onMySql() ? "ALTER TABLE tblTree ADD Colour Char(10)" : "ALTER TABLE tblTree ADD COLUMN Colour TEXT(10)");
 
     const auto status = runAdmin(with(db, {"status"}));
-    ASSERT_EQ(status.status, 0) << status.err.toStdString();
+    ASSERT_EQ(status.status, 1) << status.err.toStdString();
     EXPECT_TRUE(status.out.contains("Shape:           2 difference(s) from version 1.0.8\n")) << status.out.toStdString();
     EXPECT_TRUE(status.out.contains(QRegularExpression("\n  extra table    tblLocalNotes\n", QRegularExpression::CaseInsensitiveOption)));
     EXPECT_TRUE(status.out.contains(QRegularExpression("\n  extra column   tblTree.Colour\n", QRegularExpression::CaseInsensitiveOption)));
@@ -246,7 +246,7 @@ TEST_P(AdminCommands, UpgradeLeavesAloneWhatItCannotUpgrade)
     EXPECT_EQ(runAdmin(with(newer, {"settings"}, {"get", "Build", "DbVersion"})).out, "2.0\n");
     EXPECT_EQ(newer.count("tblSettings"), settingsRows);
     if (GetParam() == Engine::LocalFile) {
-        EXPECT_FALSE(QFile::exists(QFileInfo(newer.path()).dir().filePath("test-2.0-backup.mdb")));
+        EXPECT_FALSE(QFile::exists(QFileInfo(newer.path()).dir().filePath("test.mdb.2.0.bak")));
     }
 }
 

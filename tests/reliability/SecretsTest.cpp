@@ -301,8 +301,9 @@ const Road kRoads[] = {
      "leave the password out"},
 
     // velodrix-db on a local file and on the test server
-    {"Status", Program::Admin, Target::Both, Start::DefaultData, {"status", "DB"}, 0, "Schema version:"},
-    {"StatusJson", Program::Admin, Target::Both, Start::DefaultData, {"status", "--json", "DB"}, 0, "\"engine\""},
+    // 3: the default data is sound and behind (upgrade steps pending)
+    {"Status", Program::Admin, Target::Both, Start::DefaultData, {"status", "DB"}, 3, "Schema version:"},
+    {"StatusJson", Program::Admin, Target::Both, Start::DefaultData, {"status", "--json", "DB"}, 3, "\"engine\""},
     {"UpgradeDryRun", Program::Admin, Target::Both, Start::DefaultData, {"upgrade", "--dry-run", "DB"}, 0, "-- Step "},
     {"UpgradeDryRunJson", Program::Admin, Target::Both, Start::DefaultData,
      {"upgrade", "--dry-run", "--json", "DB"}, 0, "\"statements\""},

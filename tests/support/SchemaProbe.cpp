@@ -141,7 +141,8 @@ QStringList dump(platform::db::Connection& db)
         QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
     QStringList lines = indexShapes(db);
     for (const QString& table : tableNames(db)) {
-        if (table.startsWith("sqlite_"))
+        // What velodrix-db records of its own runs (times, users) differs from run to run.
+        if (table.startsWith("sqlite_") || table == "velodrix_db_history")
             continue;
         lines << "table " + table + ": " + columnShapes(db, table).join(", ");
         platform::db::Recordset rows = db.openRecordset("select * from " + table);
