@@ -7,30 +7,36 @@ namespace {
 constexpr int kBarWidth = 30;
 constexpr int kNarrowestBar = 10;
 constexpr int kDefaultColumns = 80;
-// "\r[", "] ", "100", "% ".
-constexpr int kFrameWidth = 7;
+// "[", "] ", "100", "% ".
+constexpr int kFrameWidth = 8;
+
+// `text` in at most `room` characters, cut between words with "..." marking
+// the cut; empty when not even its first word fits.
+QString cutBetweenWords(const QString& text, int room)
+{
+    if (text.size() <= room)
+        return text;
+    const qsizetype blank = room >= 4 ? text.lastIndexOf(u' ', room - 3) : -1;
+    return blank > 0 ? text.left(blank) + QStringLiteral("...") : QString();
+}
 
 }  // namespace
 
 ProgressLine fitProgressLine(const QString& text, int columns)
 {
     // The last column is left free: a terminal that wraps there would break the line.
-    const int room = (columns > 0 ? columns : kDefaultColumns) - 1 - kFrameWidth;
-    ProgressLine line{std::clamp(room / 3, kNarrowestBar, kBarWidth), text.simplified()};
-    int textRoom = std::max(0, room - line.barWidth);
-    if (line.text.size() <= textRoom)
+    const int room = std::max(0, (columns > 0 ? columns : kDefaultColumns) - 1 - kFrameWidth);
+    const QString simple = text.simplified();
+    ProgressLine line{std::min(room, std::clamp(room / 3, kNarrowestBar, kBarWidth)), {}};
+    line.text = cutBetweenWords(simple, room - line.barWidth);
+    if (!line.text.isEmpty() || simple.isEmpty())
         return line;
-    // Whole words (table names) or none: cut at a blank and mark the cut.
-    const qsizetype blank = line.text.lastIndexOf(u' ', std::max(0, textRoom - 3));
-    if (blank > 0) {
-        line.text = line.text.left(blank) + QStringLiteral("...");
-        return line;
-    }
-    // One word longer than the room: the bar gives way to it, down to nothing.
-    line.barWidth = std::max(0, room - int(line.text.size()));
-    textRoom = room - line.barWidth;
-    if (line.text.size() > textRoom)
-        line.text = line.text.left(std::max(0, textRoom - 3)) + QStringLiteral("...");
+    // Not even the first word (a table name) fits beside the bar: the bar gives way to it.
+    const qsizetype firstWord = simple.indexOf(u' ') < 0 ? simple.size() : simple.indexOf(u' ');
+    line.barWidth = std::max(0, room - int(firstWord) - 3);
+    line.text = cutBetweenWords(simple, room - line.barWidth);
+    if (line.text.isEmpty())
+        line.text = simple.left(std::max(0, room - line.barWidth - 3)) + QStringLiteral("...");
     return line;
 }
 

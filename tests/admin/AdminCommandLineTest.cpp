@@ -50,6 +50,8 @@ TEST_P(BadInputTest, GivesOneLineAndItsStatus)
     EXPECT_EQ(result.err.count(u'\n'), 1) << result.err.toStdString();
     EXPECT_TRUE(result.err.startsWith(QStringLiteral("velodrix-db"))) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(GetParam().message))) << result.err.toStdString();
+    // What the user gave, never a temporary name.
+    EXPECT_FALSE(result.err.contains(QStringLiteral(".partial"))) << result.err.toStdString();
     for (const char* secret : {"s3cr3t-odbc-word", "visible-pw", "Mx72p5n9"})
         EXPECT_FALSE(result.err.contains(QString::fromUtf8(secret))) << result.err.toStdString();
 }
@@ -82,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"status", "--odbc", "Driver={MariaDB Unicode};Server=127.0.0.1;Port=1;Database=x;Uid=velodrix"},
                  1,
                  "cannot open x on 127.0.0.1:1"},
-        BadInput{"CreateOverExisting", {"create", "@NOTADB@"}, 1, "exists already"}),
+        BadInput{"CreateOverExisting", {"create", "@NOTADB@"}, 1, "exists already"},
+        BadInput{"CreateInAMissingFolder", {"create", "@DIR@/gone/x.mdb"}, 1, "gone/x.mdb was not created: cannot write "},
+        BadInput{"GlobalOptionWithoutValue", {"--odbc"}, 2, "Missing value after '--odbc'"},
+        BadInput{"UnknownGlobalOption", {"--force", "unlock", "x.mdb"}, 2, "Unknown option 'force'"},
+        BadInput{"UpgradeToAnUnknownVersion", {"upgrade", "--to", "1.2", "x.mdb"}, 2, "--to takes one version"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdminHelp, ProgramHelpNamesEveryCommandAndTheExitStatuses)
