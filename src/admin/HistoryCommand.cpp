@@ -11,7 +11,7 @@ namespace admin {
 
 QString HistoryCommand::description() const
 {
-    return QStringLiteral("List the upgrade and creation steps velodrix-db applied to a database.");
+    return QStringLiteral("List the steps velodrix-db applied to a database.");
 }
 
 QString HistoryCommand::details() const

@@ -14,7 +14,7 @@ namespace admin {
 
 QString UnlockCommand::description() const
 {
-    return QStringLiteral("Show the holder of a database's upgrade lock and remove a stale lock file.");
+    return QStringLiteral("Show who holds a database's upgrade lock; remove a stale one.");
 }
 
 QString UnlockCommand::details() const

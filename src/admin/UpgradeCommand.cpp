@@ -67,9 +67,9 @@ QString UpgradeCommand::details() const
                "--dry-run lists, step by step, every statement the upgrade would send,\n"
                "and changes nothing: a local file is upgraded as a temporary copy; a\n"
                "server only answers the queries.\n"
-               "\n"
-               "Versions: %1.")
-        .arg(reachableVersions().join(QStringLiteral(", ")));
+               "\n") +
+           wrapped(QStringLiteral("Versions: %1.").arg(reachableVersions().join(QStringLiteral(", "))), kHelpWidth - 3)
+               .join(u'\n');
 }
 
 QList<QCommandLineOption> UpgradeCommand::commandOptions() const

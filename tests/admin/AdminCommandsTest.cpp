@@ -27,21 +27,7 @@ namespace {
 const QStringList kStepsFrom108 = {"1.0.9", "1.1.0", "1.1.1", "1.1.2", "1.1.3",
                                    "1.1.4", "1.1.5", "1.1.6", "1.1.7", "1.1.8"};
 
-class AdminCommands : public ::testing::TestWithParam<Engine> {
-protected:
-    void SetUp() override
-    {
-        if (GetParam() == Engine::MariaDb)
-            VELODRIX_REQUIRE_MARIADB();
-    }
-    bool onMySql() const { return GetParam() == Engine::MariaDb; }
-
-    static QStringList with(const AdminDatabase& db, QStringList head, const QStringList& tail = {})
-    {
-        return head + db.arguments() + tail;
-    }
-    static QJsonObject json(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
-};
+using AdminCommands = testsupport::AdminEngineTest;
 
 TEST_P(AdminCommands, StatusBeforeAndAfterUpgradeAndASecondUpgradeRunsNoStep)
 {

@@ -18,14 +18,7 @@ using testsupport::Engine;
 
 namespace {
 
-class AdminConcurrentUpgrade : public ::testing::TestWithParam<Engine> {
-protected:
-    void SetUp() override
-    {
-        if (GetParam() == Engine::MariaDb)
-            VELODRIX_REQUIRE_MARIADB();
-    }
-};
+using AdminConcurrentUpgrade = testsupport::AdminEngineTest;
 
 TEST_P(AdminConcurrentUpgrade, TwoRunsTakeEachStepOnce)
 {

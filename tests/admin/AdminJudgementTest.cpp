@@ -24,20 +24,8 @@ using testsupport::runAdmin;
 
 namespace {
 
-class AdminJudgement : public ::testing::TestWithParam<Engine> {
+class AdminJudgement : public testsupport::AdminEngineTest {
 protected:
-    void SetUp() override
-    {
-        if (GetParam() == Engine::MariaDb)
-            VELODRIX_REQUIRE_MARIADB();
-    }
-    bool onMySql() const { return GetParam() == Engine::MariaDb; }
-    static QStringList with(const AdminDatabase& db, QStringList head, const QStringList& tail = {})
-    {
-        return head + db.arguments() + tail;
-    }
-    static QJsonObject json(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
-
     // The rows of `history --json`.
     static QJsonArray historyOf(const AdminDatabase& db)
     {

@@ -2,6 +2,8 @@
 
 #include "support/TestDatabase.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +52,25 @@ private:
     QString m_password;
     QByteArray m_previousPassword;
     platform::db::Connection m_connection;
+};
+
+// A test of velodrix-db run once per engine (skipped on MariaDB where no test
+// server is configured), with helpers to build its command lines.
+class AdminEngineTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Engine::MariaDb)
+            VELODRIX_REQUIRE_MARIADB();
+    }
+    bool onMySql() const { return GetParam() == Engine::MariaDb; }
+
+    // `head`, the arguments that name `db`, then `tail`.
+    static QStringList with(const AdminDatabase& db, QStringList head, const QStringList& tail = {})
+    {
+        return head + db.arguments() + tail;
+    }
+    static QJsonObject json(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 };
 
 // The SHA-256 of a file's bytes.
