@@ -34,8 +34,8 @@ const Item kEnvironment[] = {
      "only); else, on a terminal, asked for without\necho when the server wants one"},
     {"VELODRIX_ODBC_USER", "user for --odbc and --dsn (or Uid in the string)"},
     {"VELODRIX_DB_PASSWORD",
-     "password of local database files; else Database/Password\nin ~/.config/Velodrix/VelodrixDbSetup.ini; else "
-     "the\napplication's own"},
+     "password of local database files; else the setting\nDatabase/Password in "
+     "~/.config/Velodrix/VelodrixDbSetup.ini\n(else the application's own)"},
 };
 
 const Item kExitStatus[] = {
