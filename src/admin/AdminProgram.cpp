@@ -35,7 +35,7 @@ const Item kEnvironment[] = {
     {"VELODRIX_ODBC_USER", "user for --odbc and --dsn (or Uid in the string)"},
     {"VELODRIX_DB_PASSWORD",
      "password of local database files; else the setting\nDatabase/Password in "
-     "~/.config/Velodrix/VelodrixDbSetup.ini\n(else the application's own)"},
+     "~/.config/Velodrix/\nVelodrixDbSetup.ini (else the application's own)"},
 };
 
 const Item kExitStatus[] = {
