@@ -93,9 +93,12 @@ template <std::size_t N>
 QString roffItems(const Item (&items)[N])
 {
     QString text;
-    for (const Item& item : items)
-        text += QStringLiteral(".TP\n.B ") + roffEscape(QString::fromUtf8(item.term)) + u'\n' +
-                roffEscape(QString::fromUtf8(item.text).replace(u'\n', u' ')) + u'\n';
+    for (const Item& item : items) {
+        // The help's line breaks are for its width; a path broken after a slash is one word again.
+        const QString paragraph =
+            QString::fromUtf8(item.text).replace(QStringLiteral("/\n"), QStringLiteral("/")).replace(u'\n', u' ');
+        text += QStringLiteral(".TP\n.B ") + roffEscape(QString::fromUtf8(item.term)) + u'\n' + roffEscape(paragraph) + u'\n';
+    }
     return text;
 }
 
