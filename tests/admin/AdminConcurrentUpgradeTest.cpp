@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
 #include <QLockFile>
 #include <QProcess>
 
@@ -74,6 +75,19 @@ TEST_P(AdminConcurrentUpgrade, ARunThatFindsTheLockTakenStopsAfterItsWait)
     EXPECT_EQ(run.err.count('\n'), 1);
     EXPECT_TRUE(run.err.startsWith("velodrix-db upgrade: another upgrade of ")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(" is running (waited 1 s)")) << run.err.toStdString();
+    // The message names the lock and who holds it.
+    if (GetParam() == Engine::LocalFile) {
+        EXPECT_TRUE(run.err.contains(QStringLiteral(": the lock file %1 is held by process %2 (")
+                                         .arg(admin::UpgradeLock::lockFilePath(db.path()))
+                                         .arg(QCoreApplication::applicationPid())))
+            << run.err.toStdString();
+    } else {
+        EXPECT_TRUE(run.err.contains(": the server's upgrade lock is held by server connection ")) << run.err.toStdString();
+        // unlock shows that connection and cannot end it.
+        const auto unlock = testsupport::runAdmin(QStringList{"unlock"} + db.arguments());
+        EXPECT_EQ(unlock.status, 1);
+        EXPECT_TRUE(unlock.err.contains("is held by server connection ")) << unlock.err.toStdString();
+    }
     const auto status = testsupport::runAdmin(QStringList{"status"} + db.arguments());
     EXPECT_TRUE(status.out.contains("Schema version:  1.0.8\n"));
 }
