@@ -10,7 +10,7 @@ packages=(
   unixodbc-dev unixodbc
   libgtest-dev libbenchmark-dev
   mariadb-server mariadb-client odbc-mariadb
-  xvfb
+  xvfb strace
   clang libclang-rt-14-dev llvm
   dpkg-dev lintian desktop-file-utils libxml2-utils shared-mime-info man-db
 )
