@@ -2,6 +2,7 @@
 
 #include "platform/db/AdoType.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/odbc/SqlServerDriverFallback.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -243,7 +244,7 @@ OdbcSession::OdbcSession(const OpenRequest& request) : m_environment(SQL_HANDLE_
         m_connection->check(SQLConnectW(m_connection->get(), wide(request.connectionString), SQL_NTS,
                                         wide(request.user), SQL_NTS, wide(request.password), SQL_NTS));
     } else {
-        QString text = request.connectionString;
+        QString text = driverConnectionText(m_environment.get(), request.connectionString);
         auto append = [&](const QString& key, const QString& value) {
             if (value.isEmpty())
                 return;
