@@ -44,6 +44,11 @@ struct KeptCase {
     QStringList installed;
 };
 
+void PrintTo(const KeptCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 // The string goes to the driver manager exactly as written.
 class SqlServerDriverKeptTest : public ::testing::TestWithParam<KeptCase> {};
 
@@ -63,28 +68,46 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptCase{"DataSourceName", "VelodrixDb", {"FreeTDS"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SqlServerDriverFallback, OpensTheSameAttributesWithFreeTdsAndItsSettings)
+struct FreeTdsCase {
+    const char* name;
+    QString connectionString;
+    std::map<QString, QString> expected;  // every attribute that FreeTDS's driver gets
+};
+
+void PrintTo(const FreeTdsCase& c, std::ostream* os)
 {
-    const auto choice = chooseSqlServerDriver(kSqlServerString, {"MariaDB Unicode", "FreeTDS"});
-    EXPECT_TRUE(choice.freeTds);
-    EXPECT_EQ(attributesOf(choice.connectionString), (std::map<QString, QString>{{"driver", "FreeTDS"},
-                                                                                  {"server", "dbhost,1433"},
-                                                                                  {"database", "Velodrix"},
-                                                                                  {"tds_version", "7.4"},
-                                                                                  {"clientcharset", "UTF-8"}}));
+    *os << c.name;
 }
 
-TEST(SqlServerDriverFallback, KeepsWhatTheStringSetsItselfAndBracesValuesThatNeedIt)
+// The same attributes with FreeTDS's driver and the settings that SQL Server needs.
+class SqlServerDriverFreeTdsTest : public ::testing::TestWithParam<FreeTdsCase> {};
+
+TEST_P(SqlServerDriverFreeTdsTest, OpensTheSameAttributesWithFreeTds)
 {
-    const QString written = QStringLiteral("Driver={sql server};Server={db;host};Database=Velo}}drix;TDS_Version=7.2");
-    const auto choice = chooseSqlServerDriver(written, {"FreeTDS"});
+    const auto choice = chooseSqlServerDriver(GetParam().connectionString, {"MariaDB Unicode", "FreeTDS"});
     EXPECT_TRUE(choice.freeTds);
-    EXPECT_EQ(attributesOf(choice.connectionString), (std::map<QString, QString>{{"driver", "FreeTDS"},
-                                                                                  {"server", "db;host"},
-                                                                                  {"database", "Velo}}drix"},
-                                                                                  {"tds_version", "7.2"},
-                                                                                  {"clientcharset", "UTF-8"}}));
+    EXPECT_EQ(attributesOf(choice.connectionString), GetParam().expected) << choice.connectionString.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqlServerDriverFreeTdsTest,
+    ::testing::Values(
+        FreeTdsCase{"AsTheSetupWritesIt",
+                    kSqlServerString,
+                    {{"driver", "FreeTDS"},
+                     {"server", "dbhost,1433"},
+                     {"database", "Velodrix"},
+                     {"tds_version", "7.4"},
+                     {"clientcharset", "UTF-8"}}},
+        // What the string sets itself stays; values that need braces get them.
+        FreeTdsCase{"OwnSettingsAndBracedValues",
+                    "Driver={sql server};Server={db;host};Database=Velo}}drix;TDS_Version=7.2",
+                    {{"driver", "FreeTDS"},
+                     {"server", "db;host"},
+                     {"database", "Velo}}drix"},
+                     {"tds_version", "7.2"},
+                     {"clientcharset", "UTF-8"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqlServerDriverFallback, WithoutEitherDriverSaysWhatWasLookedForAndWhereToGetOne)
 {
