@@ -72,6 +72,7 @@ struct FreeTdsCase {
     const char* name;
     QString connectionString;
     std::map<QString, QString> expected;  // every attribute that FreeTDS's driver gets
+    QStringList added;                    // the settings said to be added
 };
 
 void PrintTo(const FreeTdsCase& c, std::ostream* os)
@@ -87,6 +88,7 @@ TEST_P(SqlServerDriverFreeTdsTest, OpensTheSameAttributesWithFreeTds)
     const auto choice = chooseSqlServerDriver(GetParam().connectionString, {"MariaDB Unicode", "FreeTDS"});
     EXPECT_TRUE(choice.freeTds);
     EXPECT_EQ(attributesOf(choice.connectionString), GetParam().expected) << choice.connectionString.toStdString();
+    EXPECT_EQ(choice.settingsAdded, GetParam().added);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"server", "dbhost,1433"},
                      {"database", "Velodrix"},
                      {"tds_version", "7.4"},
-                     {"clientcharset", "UTF-8"}}},
+                     {"clientcharset", "UTF-8"}},
+                    {"TDS_Version=7.4", "ClientCharset=UTF-8"}},
         // What the string sets itself stays; values that need braces get them.
         FreeTdsCase{"OwnSettingsAndBracedValues",
                     "Driver={sql server};Server={db;host};Database=Velo}}drix;TDS_Version=7.2",
@@ -106,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"server", "db;host"},
                      {"database", "Velo}}drix"},
                      {"tds_version", "7.2"},
-                     {"clientcharset", "UTF-8"}}}),
+                     {"clientcharset", "UTF-8"}},
+                    {"ClientCharset=UTF-8"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqlServerDriverFallback, WithoutEitherDriverSaysWhatWasLookedForAndWhereToGetOne)
@@ -117,7 +121,8 @@ TEST(SqlServerDriverFallback, WithoutEitherDriverSaysWhatWasLookedForAndWhereToG
     } catch (const DbError& error) {
         EXPECT_EQ(error.number(), platform::db::errors::kProviderFailure);
         for (const char* part : {"\"SQL Server\"", "\"FreeTDS\"", "tdsodbc", "odbcinst -q -d"})
-            EXPECT_TRUE(error.description().contains(QLatin1String(part))) << part << " in " << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains(QLatin1String(part)))
+                << part << " in " << error.description().toStdString();
     }
 }
 
@@ -125,7 +130,8 @@ TEST(SqlServerDriverFallback, WithoutEitherDriverSaysWhatWasLookedForAndWhereToG
 
 // Debian's own entry for FreeTDS's driver, as the package tdsodbc registers it.
 const QString kDebianFreeTdsEntry = QStringLiteral("/usr/share/tdsodbc/odbcinst.ini");
-const QString kNotice = QStringLiteral("using FreeTDS's driver \"FreeTDS\" in its place");
+const QString kNotice = QStringLiteral("No ODBC driver is registered under the name \"SQL Server\": using FreeTDS's "
+                                       "driver \"FreeTDS\" in its place (TDS_Version=7.4, ClientCharset=UTF-8).\n");
 const QString kPassword = QStringLiteral("Fb4-sql+Tq27");
 
 // A loopback port where nothing listens: one the system just handed out and took back.
@@ -221,8 +227,8 @@ TEST_P(SqlServerDriverRunTest, EndsWithTheDriversOwnErrorOrTheMissingDriver)
     program.setProcessEnvironment(environment());
     program.setWorkingDirectory(m_folder.path());
     program.setStandardInputFile(QProcess::nullDevice());
-    program.start(GetParam().program == Program::Setup ? QStringLiteral(VELODRIX_PROGRAM) : testsupport::adminProgramPath(),
-                  arguments(port));
+    const bool setup = GetParam().program == Program::Setup;
+    program.start(setup ? QStringLiteral(VELODRIX_PROGRAM) : testsupport::adminProgramPath(), arguments(port));
     ASSERT_TRUE(program.waitForFinished(60000));
     const QString output =
         QString::fromLocal8Bit(program.readAllStandardOutput()) + QString::fromLocal8Bit(program.readAllStandardError());
@@ -247,9 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SqlServerDriverRunTest,
     ::testing::Values(
         RunCase{"Setup_FreeTdsOnly", Program::Setup, Registered::FreeTdsOnly,
-                {kSetupOpenFailed, "[FreeTDS][SQL Server]Unable to connect"}, {"Can't open lib"}, 1},
+                {"VelodrixDbSetup: " + kNotice, kSetupOpenFailed, "[FreeTDS][SQL Server]Unable to connect"},
+                {"Can't open lib"}, 1},
         RunCase{"Admin_FreeTdsOnly", Program::Admin, Registered::FreeTdsOnly,
-                {kAdminOpenFailed, "[FreeTDS][SQL Server]Unable to connect"}, {"Can't open lib"}, 1},
+                {"velodrix-db: " + kNotice, kAdminOpenFailed, "[FreeTDS][SQL Server]Unable to connect"},
+                {"Can't open lib"}, 1},
         // The administrator's entry is taken, though its library is missing.
         RunCase{"Setup_SqlServerRegisteredByHand", Program::Setup, Registered::SqlServerByHandAndFreeTds,
                 {kSetupOpenFailed, "Can't open lib '%LIB'"}, {"[FreeTDS]"}, 0},

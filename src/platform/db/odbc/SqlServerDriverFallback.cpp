@@ -41,33 +41,36 @@ QString attribute(const QString& key, const QString& value)
     return key + QStringLiteral("={") + braced + u'}';
 }
 
-QString freeTdsConnectionString(const ConnectionString& parsed)
+DriverChoice freeTdsChoice(const ConnectionString& parsed)
 {
+    DriverChoice choice{{}, true, {}};
     QStringList attributes{attribute(QStringLiteral("DRIVER"), kFreeTdsDriver)};
     for (const QString& key : parsed.keys())
         if (key != u"driver")
             attributes << attribute(key, *parsed.value(key));
     for (const auto& [key, value] : kFreeTdsSettings)
-        if (!parsed.value(key))
+        if (!parsed.value(key)) {
             attributes << attribute(key, value);
-    return attributes.join(u';');
+            choice.settingsAdded << key + u'=' + value;
+        }
+    choice.connectionString = attributes.join(u';');
+    return choice;
 }
 
 // Said once in a run, in the form of the console's messages: the
 // connection string is never part of it.
-void sayFreeTdsStandsIn()
+void sayFreeTdsStandsIn(const QStringList& settingsAdded)
 {
     static std::atomic<bool> said{false};
     if (said.exchange(true))
         return;
-    QStringList settings;
-    for (const auto& [key, value] : kFreeTdsSettings)
-        settings << key + u'=' + value;
+    const QString settings =
+        settingsAdded.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(settingsAdded.join(QStringLiteral(", ")));
     const QString program = QCoreApplication::applicationName();
     const QString line = (program.isEmpty() ? QString() : program + QStringLiteral(": ")) +
                          QStringLiteral("No ODBC driver is registered under the name \"%1\": using FreeTDS's driver "
-                                        "\"%2\" in its place (%3).\n")
-                             .arg(kSqlServerDriver, kFreeTdsDriver, settings.join(QStringLiteral(", ")));
+                                        "\"%2\" in its place%3.\n")
+                             .arg(kSqlServerDriver, kFreeTdsDriver, settings);
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }
@@ -95,9 +98,9 @@ DriverChoice chooseSqlServerDriver(const QString& connectionString, const QStrin
 {
     const ConnectionString parsed(connectionString);
     if (!namesSqlServerDriver(parsed) || listed(installed, kSqlServerDriver))
-        return {connectionString, false};
+        return {connectionString, false, {}};
     if (listed(installed, kFreeTdsDriver))
-        return {freeTdsConnectionString(parsed), true};
+        return freeTdsChoice(parsed);
     // Report and stop: without a driver there is nothing to connect with.
     throw DbError(errors::kProviderFailure,
                   QStringLiteral("No ODBC driver is registered under the name \"%1\", nor FreeTDS's driver \"%2\" "
@@ -114,7 +117,7 @@ QString driverConnectionText(SQLHENV environment, const QString& connectionStrin
         return connectionString;
     const DriverChoice choice = chooseSqlServerDriver(connectionString, installedDrivers(environment));
     if (choice.freeTds)
-        sayFreeTdsStandsIn();
+        sayFreeTdsStandsIn(choice.settingsAdded);
     return choice.connectionString;
 }
 

@@ -19,7 +19,8 @@ QStringList installedDrivers(SQLHENV environment);
 
 struct DriverChoice {
     QString connectionString;
-    bool freeTds = false;  // FreeTDS's driver stands in for `SQL Server`
+    bool freeTds = false;        // FreeTDS's driver stands in for `SQL Server`
+    QStringList settingsAdded;   // "key=value" of the FreeTDS settings added
 };
 
 // What the driver manager is to be given for `connectionString`, with the
