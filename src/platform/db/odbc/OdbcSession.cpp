@@ -7,6 +7,7 @@
 #include "platform/db/odbc/BoundParameters.h"
 #include "platform/db/odbc/OdbcBoundStatement.h"
 #include "platform/db/odbc/OdbcValues.h"
+#include "platform/db/odbc/SqlServerDriverFallback.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,7 +28,7 @@ OdbcSession::OdbcSession(const OpenRequest& request) : m_environment(SQL_HANDLE_
         m_connection->check(SQLConnectW(m_connection->get(), wide(request.connectionString), SQL_NTS,
                                         wide(request.user), SQL_NTS, wide(request.password), SQL_NTS));
     } else {
-        QString text = request.connectionString;
+        QString text = driverConnectionText(m_environment.get(), request.connectionString);
         auto append = [&](const QString& key, const QString& value) {
             if (value.isEmpty())
                 return;
