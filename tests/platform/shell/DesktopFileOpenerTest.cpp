@@ -103,6 +103,37 @@ TEST_F(PrivateDesktop, AnApplicationThatCannotStartIsNoHandOver)
     EXPECT_EQ(cache.workFiles().size(), 1);
 }
 
+// A desktop where the MIME package of the command files is not installed:
+// by its name alone a ".edf" file is then of the generic type, or of none.
+class DesktopWithoutTheMimePackage : public PrivateDesktop {
+protected:
+    QTemporaryDir bareData;
+    ScopedEnv bareDataDirs{"XDG_DATA_DIRS", bareData.path()};
+};
+
+TEST_F(DesktopWithoutTheMimePackage, ACommandFileReachesNoApplicationOfAGenericType)
+{
+    addEntry(QStringLiteral("hexviewer.desktop"), QStringLiteral("MimeType=application/octet-stream;\n"));
+    addEntry(QStringLiteral("texteditor.desktop"), QStringLiteral("MimeType=text/plain;\n"));
+    setMimeApps(QStringLiteral("[Default Applications]\napplication/octet-stream=hexviewer.desktop;\n"
+                               "text/plain=texteditor.desktop;\n"));
+    clsVelodrixComm comm;
+    EXPECT_EQ(comm.fncOpenPostBoxes(), office::kNoAssociatedApplication);
+    EXPECT_TRUE(receivedFiles().isEmpty());
+    ASSERT_EQ(cache.workFiles().size(), 1);
+    EXPECT_EQ(readAll(cache.workFolder() + cache.workFiles()[0]), "Command=OpenPostboxes\r\n");
+}
+
+TEST_F(DesktopWithoutTheMimePackage, AnApplicationOfTheCommandFileTypeItselfReceivesIt)
+{
+    addEntry(QStringLiteral("hexviewer.desktop"), QStringLiteral("MimeType=application/octet-stream;\n"));
+    addEntry(QStringLiteral("velodrix-main.desktop"), QStringLiteral("MimeType=%1;\n").arg(kType));
+    clsVelodrixComm comm;
+    EXPECT_EQ(comm.fncOpenPostBoxes(), office::kCommandHandedOver);
+    ASSERT_EQ(receivedFiles().size(), 1);
+    EXPECT_TRUE(cache.workFiles().isEmpty());
+}
+
 struct ChoiceCase {
     const char* name;
     const char* mimeApps;     // mimeapps.list of the data folder
