@@ -325,7 +325,7 @@ TEST_F(OutlookAddInTest, ARequestNobodyReceivedIsToldAndNeverOverwritten)
     ASSERT_EQ(capture.received.size(), 2u);
     EXPECT_EQ(capture.received[0].path, work + "start.edf");
     EXPECT_EQ(capture.received[1].path, work + "start1.edf");
-    EXPECT_EQ(scripted.messages(), (QStringList{kNotReceived, kNotReceived}));
+    ASSERT_EQ(scripted.messages(), (QStringList{kNotReceived, kNotReceived}));
     EXPECT_EQ(scripted.calls().back().style, 48);
     for (const auto& kept : capture.received)
         EXPECT_EQ(testsupport::readAll(kept.path), kept.bytes) << kept.path.toStdString();

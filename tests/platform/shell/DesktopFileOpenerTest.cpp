@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QThread>
 
 using namespace testsupport;
@@ -103,16 +104,34 @@ TEST_F(PrivateDesktop, AnApplicationThatCannotStartIsNoHandOver)
     EXPECT_EQ(cache.workFiles().size(), 1);
 }
 
-// A desktop where the MIME package of the command files is not installed:
-// by its name alone a ".edf" file is then of the generic type, or of none.
+// A desktop whose MIME database lacks the package of the command files: by
+// its name alone a ".edf" file is then of the generic binary type.
 class DesktopWithoutTheMimePackage : public PrivateDesktop {
 protected:
-    QTemporaryDir bareData;
-    ScopedEnv bareDataDirs{"XDG_DATA_DIRS", bareData.path()};
+    static QString genericMimeData()
+    {
+        static QTemporaryDir folder;
+        static const bool written = [] {
+            QDir().mkpath(folder.filePath(QStringLiteral("mime/packages")));
+            writeFile(folder.filePath(QStringLiteral("mime/packages/generic.xml")),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                      "  <mime-type type=\"application/octet-stream\"><comment>unknown</comment></mime-type>\n"
+                      "  <mime-type type=\"text/plain\"><comment>plain text document</comment>"
+                      "<glob pattern=\"*.txt\"/></mime-type>\n"
+                      "</mime-info>\n");
+            return QFileInfo::exists(folder.filePath(QStringLiteral("mime/packages/generic.xml")));
+        }();
+        EXPECT_TRUE(written);
+        return folder.path();
+    }
+    ScopedEnv genericDataDirs{"XDG_DATA_DIRS", genericMimeData()};
 };
 
 TEST_F(DesktopWithoutTheMimePackage, ACommandFileReachesNoApplicationOfAGenericType)
 {
+    ASSERT_EQ(QMimeDatabase().mimeTypeForFile(QStringLiteral("x.edf"), QMimeDatabase::MatchExtension).name(),
+              "application/octet-stream");
     addEntry(QStringLiteral("hexviewer.desktop"), QStringLiteral("MimeType=application/octet-stream;\n"));
     addEntry(QStringLiteral("texteditor.desktop"), QStringLiteral("MimeType=text/plain;\n"));
     setMimeApps(QStringLiteral("[Default Applications]\napplication/octet-stream=hexviewer.desktop;\n"
@@ -126,7 +145,9 @@ TEST_F(DesktopWithoutTheMimePackage, ACommandFileReachesNoApplicationOfAGenericT
 
 TEST_F(DesktopWithoutTheMimePackage, AnApplicationOfTheCommandFileTypeItselfReceivesIt)
 {
-    addEntry(QStringLiteral("hexviewer.desktop"), QStringLiteral("MimeType=application/octet-stream;\n"));
+    // A viewer of the generic type that takes the file and does nothing with it.
+    addEntry(QStringLiteral("hexviewer.desktop"), QStringLiteral("MimeType=application/octet-stream;\n"),
+             QStringLiteral("true %f"));
     addEntry(QStringLiteral("velodrix-main.desktop"), QStringLiteral("MimeType=%1;\n").arg(kType));
     clsVelodrixComm comm;
     EXPECT_EQ(comm.fncOpenPostBoxes(), office::kCommandHandedOver);
