@@ -1,11 +1,8 @@
 #include "office/VelodrixDbSource.h"
 
-#include "platform/db/Connection.h"
 #include "platform/db/ConnectionString.h"
-#include "platform/db/localfile/LocalFileSession.h"
 
 #include <QFile>
-#include <QUuid>
 
 namespace testsupport {
 
@@ -26,35 +23,17 @@ void PrivateOdbcConfiguration::defineVelodrixDb(const QString& attributeLines)
 
 void VelodrixDbOnEngine::define(Engine engine)
 {
+    m_database = std::make_unique<TestDatabase>(engine);
     if (engine == Engine::LocalFile) {
-        const QString file = m_dir.filePath(QStringLiteral("Velodrix.mdb"));
-        platform::db::localfile::createEmptyDatabaseFile(file);
-        m_odbc.defineVelodrixDb(QStringLiteral("Driver=Microsoft Access Driver (*.mdb)\nDBQ=%1\n").arg(file));
+        m_odbc.defineVelodrixDb(
+            QStringLiteral("Driver=Microsoft Access Driver (*.mdb)\nDBQ=%1\n").arg(m_database->path()));
         return;
     }
-    const QString server = qEnvironmentVariable("VELODRIX_TEST_MYSQL");
-    const platform::db::ConnectionString parsed(server);
-    m_mariaDbName = QStringLiteral("velodrix_q") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    const platform::db::ConnectionString parsed(m_database->connectionString());
     m_odbc.defineVelodrixDb(QStringLiteral("Driver=MariaDB Unicode\nServer=%1\nPort=%2\nDatabase=%3\nUid=%4\n")
-                                .arg(*parsed.value("server"), *parsed.value("port"), m_mariaDbName,
+                                .arg(*parsed.value("server"), *parsed.value("port"), *parsed.value("database"),
                                      *parsed.value("uid")));
     m_password.emplace("VELODRIX_DB_PASSWORD", *parsed.value("pwd"));
-    platform::db::Connection admin;
-    admin.open(server);
-    admin.execute(QStringLiteral("CREATE DATABASE ") + m_mariaDbName);
-}
-
-VelodrixDbOnEngine::~VelodrixDbOnEngine()
-{
-    if (m_mariaDbName.isEmpty())
-        return;
-    try {
-        platform::db::Connection admin;
-        admin.open(qEnvironmentVariable("VELODRIX_TEST_MYSQL"));
-        admin.execute(QStringLiteral("DROP DATABASE ") + m_mariaDbName);
-    } catch (const std::exception&) {
-        // The server goes away with the test run anyway.
-    }
 }
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 
 namespace testsupport {
@@ -34,21 +35,15 @@ private:
 // password setting). The MariaDB database is dropped again at the end.
 class VelodrixDbOnEngine {
 public:
-    VelodrixDbOnEngine() = default;
-    ~VelodrixDbOnEngine();
-    VelodrixDbOnEngine(const VelodrixDbOnEngine&) = delete;
-    VelodrixDbOnEngine& operator=(const VelodrixDbOnEngine&) = delete;
-
     // Defines the data source before anything reads the ODBC configuration.
     // For MariaDB the caller makes sure first that the test server is there
     // (VELODRIX_REQUIRE_MARIADB).
     void define(Engine engine);
 
 private:
-    QTemporaryDir m_dir;
     PrivateOdbcConfiguration m_odbc;
+    std::unique_ptr<TestDatabase> m_database;
     std::optional<ScopedEnv> m_password;
-    QString m_mariaDbName;
 };
 
 }  // namespace testsupport

@@ -297,19 +297,19 @@ TEST_F(OutlookAddInTest, SelectedMailsAreSavedAndListed)
 
 TEST_F(OutlookAddInTest, MailsOfOneSubjectGetNamesOfTheirOwn)
 {
-    auto first = MemoryItem::mail("Offerte");
-    auto second = MemoryItem::mail("Offerte");
-    auto third = MemoryItem::mail("Offerte");
-    outlook->explorer()->select({first, second, third});
+    const std::vector<std::shared_ptr<MemoryItem>> mails{MemoryItem::mail("Offerte"), MemoryItem::mail("Offerte"),
+                                                         MemoryItem::mail("Offerte")};
+    outlook->explorer()->select({mails.begin(), mails.end()});
     button->click();
 
-    EXPECT_EQ(first->savedAs(), QStringList{work + "Offerte.msg"});
-    EXPECT_EQ(second->savedAs(), QStringList{work + "Offerte1.msg"});
-    EXPECT_EQ(third->savedAs(), QStringList{work + "Offerte12.msg"});
+    const QStringList names{"Offerte.msg", "Offerte1.msg", "Offerte12.msg"};
+    QStringList lines{"Command=StoreDocument"};
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(mails[i]->savedAs(), QStringList{work + names[i]});
+        lines << QStringLiteral("Document%1=").arg(i + 1) + work + names[i];
+    }
     ASSERT_EQ(capture.received.size(), 1u);
-    EXPECT_EQ(crlfLines(capture.received[0].bytes),
-              (QStringList{"Command=StoreDocument", "Document1=" + work + "Offerte.msg",
-                           "Document2=" + work + "Offerte1.msg", "Document3=" + work + "Offerte12.msg"}));
+    EXPECT_EQ(crlfLines(capture.received[0].bytes), lines);
 }
 
 TEST_F(OutlookAddInTest, ARequestNobodyReceivedIsToldAndNeverOverwritten)
