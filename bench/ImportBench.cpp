@@ -157,6 +157,8 @@ public:
     void addResult(const QString& line) override { lastResult = line; }
     void enableClose() override {}
     void processEvents() override { QCoreApplication::processEvents(); }
+    void rowFailed(const ImportFailure& failure) override { failedRows += failure.rows; }
+    long long failedRows = 0;
 };
 
 // One import of the table, as the window runs it (texts through a translator without table).

@@ -27,6 +27,13 @@ public:
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() override;
+    std::unique_ptr<BoundStatement> prepare(const QString& statement) override;
+    // Streams the rows (OdbcForwardReader.cpp).
+    std::unique_ptr<ForwardReader> openForwardReader(const QString& statement) override;
+
+    // Whether a transaction is open: a batch then keeps a savepoint, so that a
+    // refused parameter array can be undone and tried row by row.
+    bool inTransaction() const;
 
 private:
     QString infoText(SQLUSMALLINT infoType);
@@ -34,6 +41,7 @@ private:
     OdbcHandle m_environment;
     std::unique_ptr<OdbcHandle> m_connection;
     bool m_connected = false;
+    bool m_inTransaction = false;
     std::optional<QString> m_quote;
 };
 
