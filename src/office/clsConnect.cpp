@@ -12,7 +12,6 @@
 #include <QStringList>
 
 #include <functional>
-
 #include <optional>
 
 qint32 clsConnect::Register(const QString& prmApplication)
@@ -69,10 +68,13 @@ T& need(const std::shared_ptr<T>& object)
     return *object;
 }
 
-// What the user is told when the main application did not receive a request.
-const QString kNotReceived = QStringLiteral(
-    "De opdracht is niet bij Velodrix aangekomen. Start eerst Velodrix of controleer of Velodrix goed is "
-    "ge\u00EFnstalleerd!");
+// Tells the user that the main application did not receive a request, and what to do.
+void tellNotReceived()
+{
+    ui::current().msgBox(QStringLiteral("De opdracht is niet bij Velodrix aangekomen. Start eerst Velodrix of "
+                                        "controleer of Velodrix goed is ge\u00EFnstalleerd!"),
+                         ui::style::kOkOnly | ui::style::kExclamation);
+}
 
 // A value from the host in a command file: a control character would add
 // lines to the command (a line break) or split a Tab list; it becomes a blank.
@@ -142,7 +144,7 @@ bool sendCommand(const office::CommandFile& command, const QString& path)
     }
     if (result == office::kCommandHandedOver)
         return true;
-    ui::current().msgBox(kNotReceived, ui::style::kOkOnly | ui::style::kExclamation);
+    tellNotReceived();
     return false;
 }
 
@@ -298,7 +300,7 @@ void clsConnect::glbOpenButton_Click(om::CommandBarButton&, bool&)
         value = controlCharactersAsBlanks(value);
     if (comm.fncOpenOrCreateDossier(contact.EntryID(), kContactsType, values.join(u'\t'), {}, {}, {}, {}) !=
         office::kCommandHandedOver)
-        ui::current().msgBox(kNotReceived, ui::style::kOkOnly | ui::style::kExclamation);
+        tellNotReceived();
 }
 
 void clsConnect::glbButton_Click(om::CommandBarButton&, bool&)

@@ -106,16 +106,16 @@ QString storeTarget(const QString& file)
 }
 
 // Temporary files of this program beside the store: a hidden name that no
-// one else gives a file, plus the random part that mkostemp fills in.
+// one else gives a file, plus the six random characters that mkostemp fills in.
 QString temporaryPrefix(const QFileInfo& store)
 {
-    return store.absolutePath() + QStringLiteral("/.") + store.fileName() + QStringLiteral(".velodrix-");
+    return QStringLiteral(".") + store.fileName() + QStringLiteral(".velodrix-");
 }
 
 bool isOwnTemporary(const QFileInfo& store, const QString& name)
 {
     static const QRegularExpression random(QStringLiteral("^[A-Za-z0-9]{6}$"));
-    const QString prefix = QStringLiteral(".") + store.fileName() + QStringLiteral(".velodrix-");
+    const QString prefix = temporaryPrefix(store);
     return name.startsWith(prefix) && random.match(name.mid(prefix.size())).hasMatch();
 }
 
@@ -123,7 +123,8 @@ bool isOwnTemporary(const QFileInfo& store, const QString& name)
 // with the mode the store had.
 void replaceFile(const QString& file, const QByteArray& bytes)
 {
-    QByteArray temporary = nativePath(temporaryPrefix(QFileInfo(file)) + QStringLiteral("XXXXXX"));
+    const QFileInfo store(file);
+    QByteArray temporary = nativePath(store.absolutePath() + u'/' + temporaryPrefix(store) + QStringLiteral("XXXXXX"));
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         throw StoreError(QStringLiteral("Het registerbestand %1 kan niet worden geschreven: %2").arg(file, systemError()));
