@@ -6,6 +6,8 @@
 #include "platform/ui/UserInterface.h"
 #include "settings/clsTranslate.h"
 
+#include <QCoreApplication>
+
 namespace ui = platform::ui;
 
 void ConsoleImport::Run(platform::db::Connection& source, platform::db::Connection& target, clsTranslate* translate)
@@ -53,4 +55,9 @@ void fncRunImport(platform::db::Connection& source, platform::db::Connection& ta
     window.TargetDb = &target;
     window.setTranslate(translate);
     window.exec();
+}
+
+void ConsoleImport::rowFailed(const ImportFailure&)
+{
+    ui::current().msgBox(QStringLiteral("Error"), ui::style::kOkOnly, QCoreApplication::applicationName());
 }

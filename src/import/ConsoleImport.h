@@ -25,6 +25,7 @@ private:
     void addResult(const QString& line) override;
     void enableClose() override {}
     void processEvents() override;
+    void rowFailed(const ImportFailure& failure) override;
 };
 
 // Runs an import between two open connections: in frmImport, shown modally,

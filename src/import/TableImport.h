@@ -7,52 +7,41 @@ class clsTranslate;
 
 namespace platform::db {
 class Connection;
-class ForwardReader;
-class Recordset;
 }  // namespace platform::db
 
 // Copies the rows of the application's tables from a source database into a
-// target database, table by table, with one insert statement per row,
-// optionally skipping rows whose key columns the target already holds.
+// target database, table by table, optionally skipping rows whose key columns
+// the target already holds.
 //
-// Failure style: ignore and continue. A step that fails is passed over; a
-// failed insert is the one failure reported (a message box "Error") and is
-// still counted as copied. A source table that cannot be read ends that table
-// with a result line that says so, and the next table follows. Rows inserted
-// before a failure stay.
+// Failure style: ignore and continue, with every loss reported. A row the
+// target refuses is reported (ImportProgress::rowFailed: the window's box
+// "Error") and counted as failed, never as copied; a row counts as copied only
+// once its transaction is committed, and a refused commit fails its rows. A
+// source table that cannot be read, or that breaks off part-way, ends that
+// table with a result line that says so, and the next table follows. Rows
+// committed before a failure stay.
 //
-// Speed: the source is streamed, never held whole; the inserts of a table run
-// in transactions of up to kRowsPerCommit rows (committed before any message and at
-// the end of the table); with skip-existing, the target gets an index over the
-// key columns for the length of the table, so that each existence query is a
-// lookup rather than a scan, whatever indexes the target has. The target's own
-// comparison rules decide what counts as present.
+// Speed: the source is streamed, never held whole; each table's rows go
+// through one prepared insert with bound values, in transactions of up to
+// kRowsPerCommit rows, committed before any message and at the end of the
+// table; existence checks ask for a block of keys at once.
 class TableImport {
 public:
-    static constexpr int kRowsPerCommit = 10000;
+    static constexpr long long kRowsPerCommit = 10000;
 
     // The connections, the translation service and the progress are lent and
     // must outlive the import.
     TableImport(platform::db::Connection& source, platform::db::Connection& target, clsTranslate& translate,
                 ImportProgress& progress);
 
-    // Backslashes in the values are doubled once for a MySQL target, whose
-    // server reads them as escapes.
+    // The target's dialect decides how keys are compared (null-safe, by the
+    // target's own rules); the window sets it before the run.
     void setTargetIsMySql(bool isMySql) { m_targetIsMySql = isMySql; }
 
     void ImportTables(bool prmSkipExisting);
     void ImportTable(const QString& prmTable, const QString& prmKeyColumns, bool prmSkipExisting);
-    // Why the first row that could not be written failed (the window only
-    // says "Error"); empty when every row was written.
-    const QString& firstFailure() const { return m_firstFailure; }
 
 private:
-    class Batch;
-    // Each takes the current source row as a one-row record set.
-    bool rowIsPresent(platform::db::Recordset& row, const QString& table, const QString& keyColumns);
-    bool isVersionRowHeldByTarget(platform::db::Recordset& row, const QString& table);
-    QString insertStatement(platform::db::Recordset& row, const QString& table, const QString& columnList) const;
-    QString columnList(const platform::db::ForwardReader& row) const;
     long long sourceRowCount(const QString& table);
     QString text(const QString& dutch, const QString& values = {});
 
@@ -60,6 +49,5 @@ private:
     platform::db::Connection& m_target;
     clsTranslate& m_translate;
     ImportProgress& m_progress;
-    QString m_firstFailure;
     bool m_targetIsMySql = false;
 };

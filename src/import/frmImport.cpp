@@ -188,3 +188,8 @@ void frmImport::processEvents()
 {
     QCoreApplication::processEvents();
 }
+
+void frmImport::rowFailed(const ImportFailure&)
+{
+    ui::current().msgBox(QStringLiteral("Error"), ui::style::kOkOnly, QCoreApplication::applicationName());
+}

@@ -53,6 +53,7 @@ private:
     void addResult(const QString& line) override;
     void enableClose() override;
     void processEvents() override;
+    void rowFailed(const ImportFailure& failure) override;
 
     QLabel* m_lblText;
     QListWidget* m_lstOutput;

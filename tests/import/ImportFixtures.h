@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace importtest {
 
 // The sixteen tables of version 1.0.8 with their Access types, as the
@@ -27,6 +29,8 @@ public:
     double value = 0;
     bool closeEnabled = false;
     int events = 0;
+    std::vector<ImportFailure> failures;
+    std::vector<ImportTableResult> tables;
 
     void clearResults() override { results.clear(); }
     void setStatusText(const QString& text, Status) override { statusTexts << text; }
@@ -35,6 +39,8 @@ public:
     void addResult(const QString& line) override { results << line; }
     void enableClose() override { closeEnabled = true; }
     void processEvents() override { ++events; }
+    void rowFailed(const ImportFailure& failure) override { failures.push_back(failure); }
+    void tableFinished(const ImportTableResult& result) override { tables.push_back(result); }
 };
 
 }  // namespace importtest

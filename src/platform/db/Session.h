@@ -9,6 +9,7 @@
 
 namespace platform::db {
 
+class BoundStatement;
 class ForwardReader;
 
 // One open database as a backend serves it. Every call either succeeds or
@@ -51,6 +52,11 @@ public:
     // Rows of a statement one at a time, for bulk reads (see ForwardReader.h).
     // Backends that cannot stream hand out the result read whole.
     virtual std::unique_ptr<ForwardReader> openForwardReader(const QString& statement);
+
+    // A statement compiled once and run with bound values, for bulk writes
+    // (see BoundStatement.h). Backends that cannot prepare run each row
+    // through runBound().
+    virtual std::unique_ptr<BoundStatement> prepare(const QString& statement);
 };
 
 }  // namespace platform::db

@@ -3,24 +3,12 @@
 #include "platform/db/ForwardReader.h"
 #include "platform/db/localfile/AccessSql.h"
 #include "platform/db/localfile/LocalFileSession.h"
-
-#include <QByteArray>
-#include <QDateTime>
+#include "platform/db/localfile/SqliteValues.h"
 
 #include <sqlite3.h>
 
 namespace platform::db::localfile {
 namespace {
-
-QString text16(const void* text)
-{
-    return text ? QString::fromUtf16(static_cast<const char16_t*>(text)) : QString();
-}
-
-DbError engineError(sqlite3* db)
-{
-    return DbError(errors::kProviderFailure, text16(sqlite3_errmsg16(db)));
-}
 
 // One prepared statement, stepped row by row; nothing but the current row is kept.
 class LocalFileReader final : public ForwardReader {
@@ -29,11 +17,7 @@ public:
     {
         const int count = sqlite3_column_count(statement);
         for (int c = 0; c < count; ++c) {
-            ColumnInfo column;
-            column.name = text16(sqlite3_column_name16(statement, c));
-            column.baseTable = text16(sqlite3_column_table_name16(statement, c));
-            column.baseColumn = text16(sqlite3_column_origin_name16(statement, c));
-            column.type = adoTypeOfDeclaredType(text16(sqlite3_column_decltype16(statement, c)));
+            ColumnInfo column = columnInfo(statement, c);
             if (column.type == ado::kEmpty)
                 column.type = ado::kVarWChar;
             m_columns.push_back(column);
@@ -57,42 +41,11 @@ public:
             throw engineError(m_db);
         m_row.reserve(m_columns.size());
         for (std::size_t c = 0; c < m_columns.size(); ++c)
-            m_row.push_back(read(static_cast<int>(c), m_columns[c].type));
+            m_row.push_back(readValue(m_statement, static_cast<int>(c), m_columns[c].type));
         return true;
     }
 
 private:
-    QVariant read(int column, int adoType) const
-    {
-        switch (sqlite3_column_type(m_statement, column)) {
-        case SQLITE_NULL:
-            return {};
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 number = sqlite3_column_int64(m_statement, column);
-            if (adoType == ado::kBoolean)
-                return number != 0;
-            if (adoType == ado::kInteger || adoType == ado::kSmallInt)
-                return static_cast<int>(number);
-            return static_cast<qlonglong>(number);
-        }
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(m_statement, column);
-        case SQLITE_BLOB: {
-            const auto* data = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
-            return QByteArray(data, sqlite3_column_bytes(m_statement, column));
-        }
-        default: {
-            const QString text = text16(sqlite3_column_text16(m_statement, column));
-            if (adoType == ado::kDbTimeStamp) {
-                const QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
-                if (moment.isValid())
-                    return moment;
-            }
-            return text;
-        }
-        }
-    }
-
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
     bool m_done = false;

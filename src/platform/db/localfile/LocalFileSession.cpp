@@ -3,7 +3,9 @@
 #include "platform/db/AdoType.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
+#include "platform/db/BoundStatement.h"
 #include "platform/db/localfile/AccessSql.h"
+#include "platform/db/localfile/SqliteValues.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,109 +25,106 @@ struct StatementFinalizer {
 };
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-DbError engineError(sqlite3* db)
+// Compiles one statement; what follows it in the text (after a NUL, say) must
+// be nothing but blanks or a semicolon, never dropped silently.
+StatementHandle compile(sqlite3* db, const QString& sql, unsigned int flags = 0)
 {
-    const QString message = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(db)));
-    return DbError(errors::kProviderFailure, accessMessageOfCheck(message).value_or(message));
-}
-
-QString text16(const void* text)
-{
-    return text ? QString::fromUtf16(static_cast<const char16_t*>(text)) : QString();
-}
-
-void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value)
-{
-    int rc;
-    if (isNull(value)) {
-        rc = sqlite3_bind_null(statement, index);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-            // Access stores True as -1.
-            rc = sqlite3_bind_int64(statement, index, value.toBool() ? -1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(statement, index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                                     SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            QString text;
-            if (value.typeId() == QMetaType::QDateTime)
-                text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            else if (value.typeId() == QMetaType::QUuid)
-                text = value.toUuid().toString(QUuid::WithBraces).toUpper();
-            else
-                text = value.toString();
-            rc = sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2),
-                                     SQLITE_TRANSIENT);
-        }
-        }
-    }
-    if (rc != SQLITE_OK)
+    sqlite3_stmt* raw = nullptr;
+    const void* tail = nullptr;
+    if (sqlite3_prepare16_v3(db, sql.utf16(), static_cast<int>(sql.size() * 2), flags, &raw, &tail) != SQLITE_OK)
         throw engineError(db);
+    StatementHandle statement(raw);
+    if (!statement)
+        throw DbError(errors::kProviderFailure, QStringLiteral("Invalid SQL statement."));
+    const QString rest =
+        sql.mid(static_cast<const char16_t*>(tail) - reinterpret_cast<const char16_t*>(sql.utf16())).trimmed();
+    if (!rest.isEmpty() && rest != u";")
+        throw DbError(errors::kProviderFailure, QStringLiteral("Characters found after end of SQL statement."));
+    return statement;
 }
 
-QVariant readValue(sqlite3_stmt* statement, int column, int adoType)
+// All rows of a statement whose values are bound already.
+ResultTable stepAll(sqlite3* db, sqlite3_stmt* raw)
 {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 number = sqlite3_column_int64(statement, column);
-        if (adoType == ado::kBoolean)
-            return number != 0;
-        if ((adoType == ado::kInteger || adoType == ado::kSmallInt) && number >= INT32_MIN && number <= INT32_MAX)
-            return static_cast<int>(number);
-        return static_cast<qlonglong>(number);
-    }
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, column);
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        return QByteArray(data, sqlite3_column_bytes(statement, column));
-    }
-    default: {
-        const QString text = text16(sqlite3_column_text16(statement, column));
-        if (adoType == ado::kDbTimeStamp) {
-            QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
-            if (moment.isValid())
-                return moment;
+    ResultTable result;
+    const int columns = sqlite3_column_count(raw);
+    for (int c = 0; c < columns; ++c)
+        result.columns.push_back(columnInfo(raw, c));
+    bool typesFromValues = false;
+    for (;;) {
+        const int rc = sqlite3_step(raw);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw engineError(db);
+        if (!typesFromValues) {
+            // Expressions have no declared type: take it from the first row.
+            for (int c = 0; c < columns; ++c)
+                if (result.columns[c].type == ado::kEmpty)
+                    result.columns[c].type = adoTypeOfValue(raw, c);
+            typesFromValues = true;
         }
-        return text;
+        std::vector<QVariant> row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.push_back(readValue(raw, c, result.columns[c].type));
+        result.rows.push_back(std::move(row));
     }
-    }
+    for (auto& column : result.columns)
+        if (column.type == ado::kEmpty)
+            column.type = ado::kVarWChar;
+    result.rowsAffected = columns == 0 ? sqlite3_changes64(db) : -1;
+    return result;
 }
 
-int adoTypeOfValue(sqlite3_stmt* statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        return ado::kInteger;
-    case SQLITE_FLOAT:
-        return ado::kDouble;
-    case SQLITE_BLOB:
-        return ado::kLongVarBinary;
-    default:
-        return ado::kVarWChar;
+// One compiled statement, reset and bound again for each row. A row that the
+// engine refuses is undone by the engine alone (statement rollback): the
+// transaction around it and the rows before it stay.
+class LocalFileBoundStatement final : public BoundStatement {
+public:
+    LocalFileBoundStatement(sqlite3* db, StatementHandle statement) : m_db(db), m_statement(std::move(statement)) {}
+
+    std::vector<RowOutcome> executeRows(const std::vector<std::vector<QVariant>>& rows) override
+    {
+        std::vector<RowOutcome> outcomes;
+        outcomes.reserve(rows.size());
+        sqlite3_stmt* raw = m_statement.get();
+        for (const auto& values : rows) {
+            sqlite3_reset(raw);
+            try {
+                for (std::size_t i = 0; i < values.size(); ++i)
+                    bindValue(m_db, raw, static_cast<int>(i + 1), values[i]);
+                int rc;
+                while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+                }
+                if (rc != SQLITE_DONE)
+                    throw engineError(m_db);
+                outcomes.push_back({true, {}, sqlite3_changes64(m_db)});
+            } catch (const DbError& error) {
+                outcomes.push_back({false, error.description()});
+            }
+        }
+        sqlite3_reset(raw);
+        sqlite3_clear_bindings(raw);
+        return outcomes;
     }
-}
+
+    ResultTable query(const std::vector<QVariant>& values) override
+    {
+        sqlite3_stmt* raw = m_statement.get();
+        sqlite3_reset(raw);
+        sqlite3_clear_bindings(raw);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            bindValue(m_db, raw, static_cast<int>(i + 1), values[i]);
+        ResultTable result = stepAll(m_db, raw);
+        sqlite3_reset(raw);
+        return result;
+    }
+
+private:
+    sqlite3* m_db;
+    StatementHandle m_statement;
+};
 
 }  // namespace
 
@@ -224,56 +223,15 @@ ResultTable LocalFileSession::runBound(const QString& statement, const std::vect
 ResultTable LocalFileSession::runOne(const QString& sql, const std::vector<QVariant>& values)
 {
     sqlite3* db = m_db.get();
-    sqlite3_stmt* raw = nullptr;
-    const void* tail = nullptr;
-    if (sqlite3_prepare16_v2(db, sql.utf16(), static_cast<int>(sql.size() * 2), &raw, &tail) != SQLITE_OK)
-        throw engineError(db);
-    StatementHandle statement(raw);
-    if (!statement)
-        throw DbError(errors::kProviderFailure, QStringLiteral("Invalid SQL statement."));
-    // The engine stops reading at a NUL character: what follows it is part of
-    // the text too, and must not be dropped silently.
-    const QString rest = sql.mid(static_cast<const char16_t*>(tail) - reinterpret_cast<const char16_t*>(sql.utf16())).trimmed();
-    if (!rest.isEmpty() && rest != u";")
-        throw DbError(errors::kProviderFailure, QStringLiteral("Characters found after end of SQL statement."));
+    const StatementHandle statement = compile(db, sql);
     for (std::size_t i = 0; i < values.size(); ++i)
-        bindValue(db, raw, static_cast<int>(i + 1), values[i]);
+        bindValue(db, statement.get(), static_cast<int>(i + 1), values[i]);
+    return stepAll(db, statement.get());
+}
 
-    ResultTable result;
-    const int columns = sqlite3_column_count(raw);
-    for (int c = 0; c < columns; ++c) {
-        ColumnInfo column;
-        column.name = text16(sqlite3_column_name16(raw, c));
-        column.baseTable = text16(sqlite3_column_table_name16(raw, c));
-        column.baseColumn = text16(sqlite3_column_origin_name16(raw, c));
-        column.type = adoTypeOfDeclaredType(text16(sqlite3_column_decltype16(raw, c)));
-        result.columns.push_back(column);
-    }
-    bool typesFromValues = false;
-    for (;;) {
-        const int rc = sqlite3_step(raw);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            throw engineError(db);
-        if (!typesFromValues) {
-            // Expressions have no declared type: take it from the first row.
-            for (int c = 0; c < columns; ++c)
-                if (result.columns[c].type == ado::kEmpty)
-                    result.columns[c].type = adoTypeOfValue(raw, c);
-            typesFromValues = true;
-        }
-        std::vector<QVariant> row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row.push_back(readValue(raw, c, result.columns[c].type));
-        result.rows.push_back(std::move(row));
-    }
-    for (auto& column : result.columns)
-        if (column.type == ado::kEmpty)
-            column.type = ado::kVarWChar;
-    result.rowsAffected = columns == 0 ? sqlite3_changes64(db) : -1;
-    return result;
+std::unique_ptr<BoundStatement> LocalFileSession::prepare(const QString& statement)
+{
+    return std::make_unique<LocalFileBoundStatement>(m_db.get(), compile(m_db.get(), statement, SQLITE_PREPARE_PERSISTENT));
 }
 
 void LocalFileSession::requireIndexOnTable(const QString& index, const QString& table)

@@ -33,6 +33,7 @@ public:
     void rollbackTransaction() override;
     // Steps through the rows as the engine finds them (LocalFileForwardReader.cpp).
     std::unique_ptr<ForwardReader> openForwardReader(const QString& statement) override;
+    std::unique_ptr<BoundStatement> prepare(const QString& statement) override;
 
 private:
     struct Closer {

@@ -3,6 +3,7 @@
 #include "platform/db/BackendRegistry.h"
 #include "platform/db/Session.h"
 #include "platform/db/odbc/OdbcHandle.h"
+#include "platform/db/odbc/OdbcValues.h"
 
 #include <memory>
 #include <optional>
@@ -27,6 +28,15 @@ public:
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() override;
+    std::unique_ptr<BoundStatement> prepare(const QString& statement) override;
+    // Streams the rows (OdbcForwardReader.cpp).
+    std::unique_ptr<ForwardReader> openForwardReader(const QString& statement) override;
+
+    // Whether a transaction is open: a batch then keeps a savepoint, so that a
+    // refused parameter array can be undone and tried row by row.
+    bool inTransaction() const;
+    // How this database's texts are fetched whole (see OdbcValues.h).
+    TextReading textReading();
 
 private:
     QString infoText(SQLUSMALLINT infoType);
@@ -34,7 +44,9 @@ private:
     OdbcHandle m_environment;
     std::unique_ptr<OdbcHandle> m_connection;
     bool m_connected = false;
+    bool m_inTransaction = false;
     std::optional<QString> m_quote;
+    std::optional<TextReading> m_textReading;
 };
 
 }  // namespace platform::db::odbc

@@ -1,0 +1,148 @@
+#include "platform/db/localfile/SqliteValues.h"
+
+#include "platform/db/AdoType.h"
+#include "platform/db/localfile/AccessSql.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+
+namespace platform::db::localfile {
+
+QString text16(const void* text)
+{
+    return text ? QString::fromUtf16(static_cast<const char16_t*>(text)) : QString();
+}
+
+QString columnText(sqlite3_stmt* statement, int column)
+{
+    const void* text = sqlite3_column_text16(statement, column);
+    if (!text)
+        return {};
+    return QString::fromUtf16(static_cast<const char16_t*>(text), sqlite3_column_bytes16(statement, column) / 2);
+}
+
+DbError engineError(sqlite3* db)
+{
+    const QString message = text16(sqlite3_errmsg16(db));
+    return DbError(errors::kProviderFailure, accessMessageOfCheck(message).value_or(message));
+}
+
+void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    int rc;
+    if (isNull(value)) {
+        rc = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            // Access stores True as -1.
+            rc = sqlite3_bind_int64(statement, index, value.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+            // Past the engine's 64 signed bits a number is kept as a real, never wrapped.
+            if (value.toULongLong() > static_cast<qulonglong>(INT64_MAX))
+                rc = sqlite3_bind_double(statement, index, value.toDouble());
+            else
+                rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            QString text;
+            if (value.typeId() == QMetaType::QDateTime)
+                text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            else if (value.typeId() == QMetaType::QDate)
+                text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            else if (value.typeId() == QMetaType::QTime)
+                text = value.toTime().toString(QStringLiteral("HH:mm:ss"));
+            else if (value.typeId() == QMetaType::QUuid)
+                text = value.toUuid().toString(QUuid::WithBraces).toUpper();
+            else
+                text = value.toString();
+            rc = sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2),
+                                     SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw engineError(db);
+}
+
+QVariant readValue(sqlite3_stmt* statement, int column, int adoType)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 number = sqlite3_column_int64(statement, column);
+        if (adoType == ado::kBoolean)
+            return number != 0;
+        if ((adoType == ado::kInteger || adoType == ado::kSmallInt) && number >= INT32_MIN && number <= INT32_MAX)
+            return static_cast<int>(number);
+        return static_cast<qlonglong>(number);
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return QByteArray(data, sqlite3_column_bytes(statement, column));
+    }
+    default: {
+        const QString text = columnText(statement, column);
+        if (adoType == ado::kDbTimeStamp) {
+            QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
+            if (moment.isValid())
+                return moment;
+        }
+        return text;
+    }
+    }
+}
+
+ColumnInfo columnInfo(sqlite3_stmt* statement, int column)
+{
+    ColumnInfo info;
+    info.name = text16(sqlite3_column_name16(statement, column));
+    info.baseTable = text16(sqlite3_column_table_name16(statement, column));
+    info.baseColumn = text16(sqlite3_column_origin_name16(statement, column));
+    info.type = adoTypeOfDeclaredType(text16(sqlite3_column_decltype16(statement, column)));
+    return info;
+}
+
+int adoTypeOfValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return ado::kInteger;
+    case SQLITE_FLOAT:
+        return ado::kDouble;
+    case SQLITE_BLOB:
+        return ado::kLongVarBinary;
+    default:
+        return ado::kVarWChar;
+    }
+}
+
+}  // namespace platform::db::localfile

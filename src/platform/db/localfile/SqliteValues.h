@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/db/DbError.h"
+#include "platform/db/ResultTable.h"
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Moving values between the system's QVariants and the SQLite engine, shared by
+// every statement of the local-file backend, so that a value reads back the
+// same whichever way it was written.
+namespace platform::db::localfile {
+
+// A text of the engine, with its length: a NUL inside it is part of the text.
+QString text16(const void* text);
+QString columnText(sqlite3_stmt* statement, int column);
+
+// The engine's last error on the connection, in the words Access used where
+// the refusal is one of the checks that stand in for Access's column types.
+DbError engineError(sqlite3* db);
+
+// Binds one value by type; texts with their full length. Throws DbError.
+void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value);
+
+// A column of the current row as the ado:: type of its column asks: whole
+// numbers stay whole at any size (a LONG column of a file written without its
+// checks may hold more than 32 bits, which must not wrap).
+QVariant readValue(sqlite3_stmt* statement, int column, int adoType);
+
+// The column's name, base table and column, and type (declared, else empty).
+ColumnInfo columnInfo(sqlite3_stmt* statement, int column);
+
+// The ado:: type of a value that has no declared type (an expression).
+int adoTypeOfValue(sqlite3_stmt* statement, int column);
+
+}  // namespace platform::db::localfile
