@@ -14,7 +14,7 @@ packages=(
   tdsodbc
   xvfb strace
   clang libclang-rt-14-dev llvm
-  dpkg-dev lintian desktop-file-utils libxml2-utils shared-mime-info man-db strace
+  dpkg-dev lintian desktop-file-utils libxml2-utils shared-mime-info man-db
 )
 
 missing=()

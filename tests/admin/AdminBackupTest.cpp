@@ -2,6 +2,7 @@
 // and never a file that looks like a backup unless it is a whole one, even
 // when the run is killed while it writes.
 #include "admin/AdminRun.h"
+#include "support/KillAtSync.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -74,26 +74,9 @@ TEST(AdminBackup, KeepsTheModeOfAFileOthersMayRead)
     EXPECT_EQ(info.st_uid, ::geteuid());
 }
 
-struct Traced {
-    int exitCode;
-    bool crashed;
-    QString err;
-};
-
-// velodrix-db upgrade under strace; `extra` are strace's own options.
-Traced traced(const QStringList& extra, const QString& database)
-{
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start("strace", QStringList{"-f", "-qq", "-o", "/dev/null"} + extra +
-                                QStringList{testsupport::adminProgramPath(), "upgrade", "--wait", "5", database});
-    EXPECT_TRUE(process.waitForFinished(120000));
-    return {process.exitCode(), process.exitStatus() == QProcess::CrashExit,
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
-
 // The syncs of an undisturbed run, in order, each as strace counts it (per
-// system call), and how many come before the backup gets its name.
+// system call: the copy syncs with both calls), and how many come before the
+// backup gets its name.
 struct Sync {
     QString call;  // fsync or fdatasync
     int ordinal;   // among the calls of that name
@@ -139,7 +122,7 @@ QStringList backupsIn(const QString& folder)
 
 TEST(AdminBackup, KilledAtAnySyncLeavesNoFalseBackupAndTheRerunsBackupHoldsTheOldVersion)
 {
-    if (QStandardPaths::findExecutable("strace").isEmpty())
+    if (!testsupport::KillAtSync::available())
         GTEST_SKIP() << "strace is not installed (scripts/install-deps.sh installs it)";
     SyncCount count;
     {
@@ -161,11 +144,8 @@ TEST(AdminBackup, KilledAtAnySyncLeavesNoFalseBackupAndTheRerunsBackupHoldsTheOl
                      at.call.toStdString() + " " + std::to_string(at.ordinal) + ")");
         QTemporaryDir folder;
         const QString path = makeDatabase(folder, 0600);
-        const Traced killed =
-            traced({"-e", "trace=" + at.call, "-e",
-                    QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(at.call).arg(at.ordinal)},
-                   path);
-        EXPECT_TRUE(killed.crashed || killed.exitCode != 0) << killed.err.toStdString();
+        EXPECT_TRUE(testsupport::KillAtSync::runKilledAt(testsupport::adminProgramPath(), {"upgrade", "--wait", "5", path},
+                                                         at.call, at.ordinal));
 
         const QStringList left = backupsIn(folder.path());
         if (n <= count.beforePublish) {
