@@ -26,8 +26,6 @@
 namespace admin {
 namespace {
 
-const QString kWait = QStringLiteral("wait");
-
 QString current()
 {
     return QString::fromUtf16(schema::kCurrentVersion);
@@ -69,10 +67,7 @@ QList<QCommandLineOption> CreateCommand::options() const
     return DatabaseName::options() +
            QList<QCommandLineOption>{
                passwordFileOption(),
-               QCommandLineOption(kWait,
-                                  QStringLiteral("Wait up to SECONDS for an upgrade of the server database (default %1).")
-                                      .arg(UpgradeCommand::kDefaultWaitSeconds),
-                                  QStringLiteral("SECONDS")),
+               waitOption(UpgradeCommand::kDefaultWaitSeconds),
                jsonOption()};
 }
 
@@ -88,12 +83,8 @@ int CreateCommand::execute(const QCommandLineParser& parser, Context& context)
     const auto named = DatabaseName::fromArguments(parser, path);
     if (const QString* error = std::get_if<QString>(&named))
         return usageError(context, *error);
-    if (parser.isSet(kWait)) {
-        bool ok = false;
-        const int seconds = parser.value(kWait).toInt(&ok);
-        if (!ok || seconds < 0 || seconds > 86400 || parser.values(kWait).size() > 1)
-            return usageError(context, QStringLiteral("--wait takes one number of seconds (0 to 86400)"));
-    }
+    if (!waitSeconds(parser, UpgradeCommand::kDefaultWaitSeconds))
+        return usageError(context, kWaitUsage);
     const DatabaseName& name = std::get<DatabaseName>(named);
     return name.isLocalFile() ? createFile(parser, path, context) : createOnServer(parser, name, context);
 }
@@ -147,8 +138,7 @@ int CreateCommand::createFile(const QCommandLineParser& parser, const QString& p
 
 int CreateCommand::createOnServer(const QCommandLineParser& parser, const DatabaseName& name, Context& context)
 {
-    const int waitSeconds =
-        parser.isSet(kWait) ? parser.value(kWait).toInt() : UpgradeCommand::kDefaultWaitSeconds;
+    const int wait = *waitSeconds(parser, UpgradeCommand::kDefaultWaitSeconds);
     PasswordSource passwords(parser.value(QStringLiteral("password-file")), context.terminal);
     platform::db::Connection db;
     try {
@@ -156,7 +146,7 @@ int CreateCommand::createOnServer(const QCommandLineParser& parser, const Databa
         const DatabaseFacts first = readFacts(db);
         std::optional<UpgradeLock> lock;
         try {
-            lock.emplace(db, name, first.dialect, waitSeconds);
+            lock.emplace(db, name, first.dialect, wait);
         } catch (const UpgradeLock::Busy& busy) {
             return failure(context, QString::fromStdString(busy.what()));
         }

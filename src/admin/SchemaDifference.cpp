@@ -112,26 +112,39 @@ int SchemaDifference::size() const
                missingIndexes.size() + extraIndexes.size());
 }
 
+namespace {
+
+// Each list of differences with its label in text and its key in JSON.
+struct Kind {
+    const char* label;
+    const char* key;
+    QStringList SchemaDifference::*list;
+};
+constexpr Kind kKinds[] = {
+    {"missing table", "missingTables", &SchemaDifference::missingTables},
+    {"extra table", "extraTables", &SchemaDifference::extraTables},
+    {"missing column", "missingColumns", &SchemaDifference::missingColumns},
+    {"extra column", "extraColumns", &SchemaDifference::extraColumns},
+    {"missing index", "missingIndexes", &SchemaDifference::missingIndexes},
+    {"extra index", "extraIndexes", &SchemaDifference::extraIndexes},
+};
+
+}  // namespace
+
 QStringList SchemaDifference::lines() const
 {
-    const std::pair<const char*, const QStringList*> lists[] = {
-        {"missing table", &missingTables},   {"extra table", &extraTables},   {"missing column", &missingColumns},
-        {"extra column", &extraColumns},     {"missing index", &missingIndexes}, {"extra index", &extraIndexes}};
     QStringList all;
-    for (const auto& [label, list] : lists)
-        for (const QString& item : *list)
-            all << QString::fromLatin1(label).leftJustified(15) + item;
+    for (const Kind& kind : kKinds)
+        for (const QString& item : this->*kind.list)
+            all << QString::fromLatin1(kind.label).leftJustified(15) + item;
     return all;
 }
 
 QJsonObject SchemaDifference::toJson() const
 {
-    const std::pair<const char*, const QStringList*> lists[] = {
-        {"missingTables", &missingTables},   {"extraTables", &extraTables},   {"missingColumns", &missingColumns},
-        {"extraColumns", &extraColumns},     {"missingIndexes", &missingIndexes}, {"extraIndexes", &extraIndexes}};
     QJsonObject object;
-    for (const auto& [key, list] : lists)
-        object.insert(QString::fromLatin1(key), QJsonArray::fromStringList(*list));
+    for (const Kind& kind : kKinds)
+        object.insert(QString::fromLatin1(kind.key), QJsonArray::fromStringList(this->*kind.list));
     return object;
 }
 

@@ -79,10 +79,7 @@ QList<QCommandLineOption> UpgradeCommand::commandOptions() const
         QCommandLineOption(QStringLiteral("no-backup"), QStringLiteral("Take no copy of a local database file first.")),
         QCommandLineOption(kTo, QStringLiteral("Stop once the database is at VERSION (default %1).").arg(current()),
                            QStringLiteral("VERSION")),
-        QCommandLineOption(QStringLiteral("wait"),
-                           QStringLiteral("Wait up to SECONDS for another upgrade of the database (default %1).")
-                               .arg(kDefaultWaitSeconds),
-                           QStringLiteral("SECONDS")),
+        waitOption(kDefaultWaitSeconds),
         jsonOption(),
     };
 }
@@ -98,12 +95,8 @@ QString UpgradeCommand::backupPath(const QString& path, const QString& version)
 
 QString UpgradeCommand::checkArguments(const QCommandLineParser& parser, const QStringList& arguments) const
 {
-    if (parser.isSet(QStringLiteral("wait"))) {
-        bool ok = false;
-        const int seconds = parser.value(QStringLiteral("wait")).toInt(&ok);
-        if (!ok || seconds < 0 || seconds > 86400 || parser.values(QStringLiteral("wait")).size() > 1)
-            return QStringLiteral("--wait takes one number of seconds (0 to 86400)");
-    }
+    if (!waitSeconds(parser, kDefaultWaitSeconds))
+        return kWaitUsage;
     if (parser.isSet(kTo) &&
         (parser.values(kTo).size() > 1 || !reachableVersions().contains(parser.value(kTo).trimmed(), Qt::CaseInsensitive)))
         return QStringLiteral("--to takes one version of the upgrade steps: %1")
@@ -158,8 +151,7 @@ int UpgradeCommand::dryRun(const QCommandLineParser& parser, const DatabaseName&
 int UpgradeCommand::executeWithDatabase(const QCommandLineParser& parser, const QStringList&, const DatabaseName& name,
                                         platform::db::Connection& db, Context& context)
 {
-    const int waitSeconds = parser.isSet(QStringLiteral("wait")) ? parser.value(QStringLiteral("wait")).toInt()
-                                                                  : kDefaultWaitSeconds;
+    const int wait = *waitSeconds(parser, kDefaultWaitSeconds);
     const QString target = parser.isSet(kTo) ? parser.value(kTo).trimmed() : current();
 
     const DatabaseFacts facts = readFacts(db);
@@ -171,7 +163,7 @@ int UpgradeCommand::executeWithDatabase(const QCommandLineParser& parser, const 
 
     std::optional<UpgradeLock> lock;
     try {
-        lock.emplace(db, name, facts.dialect, waitSeconds);
+        lock.emplace(db, name, facts.dialect, wait);
     } catch (const UpgradeLock::Busy& busy) {
         return failure(context, QString::fromStdString(busy.what()));
     }

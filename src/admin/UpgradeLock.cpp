@@ -67,6 +67,26 @@ QString programOf(qint64 pid)
 
 }  // namespace
 
+QCommandLineOption waitOption(int defaultSeconds)
+{
+    return QCommandLineOption(QStringLiteral("wait"),
+                              QStringLiteral("Wait up to SECONDS for another upgrade of the database (default %1).")
+                                  .arg(defaultSeconds),
+                              QStringLiteral("SECONDS"));
+}
+
+std::optional<int> waitSeconds(const QCommandLineParser& parser, int defaultSeconds)
+{
+    const QStringList given = parser.values(QStringLiteral("wait"));
+    if (given.isEmpty())
+        return defaultSeconds;
+    bool ok = false;
+    const int seconds = given.front().toInt(&ok);
+    if (!ok || seconds < 0 || seconds > 86400 || given.size() > 1)
+        return std::nullopt;
+    return seconds;
+}
+
 QString UpgradeLock::Holder::describe() const
 {
     if (!readable)

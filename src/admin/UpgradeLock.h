@@ -3,6 +3,8 @@
 #include "admin/DatabaseName.h"
 #include "schema/SchemaCatalogue.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QDateTime>
 #include <QLockFile>
 
@@ -80,5 +82,12 @@ private:
     std::unique_ptr<QLockFile> m_file;
     bool m_serverLock = false;
 };
+
+// --wait SECONDS of the commands that take the lock, and the seconds it gives:
+// `defaultSeconds` when it is not given, nothing when it is not one number
+// from 0 to 86400.
+QCommandLineOption waitOption(int defaultSeconds);
+std::optional<int> waitSeconds(const QCommandLineParser& parser, int defaultSeconds);
+inline const QString kWaitUsage = QStringLiteral("--wait takes one number of seconds (0 to 86400)");
 
 }  // namespace admin
