@@ -58,6 +58,7 @@ public:
             return;
         }
         m_display.finish();
+        m_streams.err << "velodrix-db import: ";
         if (failure.rows > 1 || failure.keys.isEmpty())
             m_streams.err << failure.table << ": " << failure.rows << " row(s) not stored: "
                           << oneLine(withoutSecrets(failure.reason)) << '\n';
@@ -70,7 +71,7 @@ public:
     {
         if (m_hiddenInTable > 0) {
             m_display.finish();
-            m_streams.err << result.table << ": ... and " << m_hiddenInTable << " more\n";
+            m_streams.err << "velodrix-db import: " << result.table << ": ... and " << m_hiddenInTable << " more\n";
             m_streams.err.flush();
         }
         m_shownInTable = 0;

@@ -12,7 +12,7 @@ namespace {
 
 // Bound values of one query at the most: every engine takes this many.
 constexpr std::size_t kParametersPerQuery = 900;
-constexpr std::size_t kRowsPerQuery = 200;
+constexpr std::size_t kRowsPerQuery = 450;  // below SQLite's 500 terms of one compound SELECT
 
 // Equal by the target's rules, or both null; each engine's own form, so that
 // an index on the column serves it.

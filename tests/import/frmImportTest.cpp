@@ -20,6 +20,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+
 using namespace platform;
 using namespace importtest;
 
@@ -195,6 +199,52 @@ TEST_F(ImportWindowTest, RunsOnTheConsoleWithoutADisplay)
     expected << "Importeren gereed.";
     EXPECT_EQ(lines.mid(lines.size() - expected.size()), expected) << output.toStdString();
     EXPECT_EQ(countRows(target, "tblDossierTabs"), sourceRows("tblDossierTabs"));
+}
+
+}  // namespace
+
+namespace {
+
+// Tells, at each "Error" box, whether another program could write the target
+// file at that moment.
+class LockProbingInterface final : public ui::ScriptedUserInterface {
+public:
+    QString path;
+    std::vector<bool> writableAtBox;
+
+    int msgBox(const QString& text, int style, const QString& title) override
+    {
+        if (text == "Error") {
+            sqlite3* other = nullptr;
+            sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+            writableAtBox.push_back(sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr) ==
+                                    SQLITE_OK);
+            sqlite3_close_v2(other);
+        }
+        return ScriptedUserInterface::msgBox(text, style, title);
+    }
+};
+
+TEST_F(ImportWindowTest, ARefusedRowGetsTheErrorBoxOnceTheTargetIsFree)
+{
+    // The target refuses one binder type.
+    target.session()->runBound("CREATE TRIGGER refuseType BEFORE INSERT ON tblDossierTypes WHEN NEW.TypeId = 2 "
+                               "BEGIN SELECT RAISE(ABORT, 'type 2 is refused'); END",
+                               {});
+    LockProbingInterface probing;
+    probing.path = folder.filePath("target.mdb");
+    const ui::ScopedUserInterface installedProbe(probing);
+    probing.queueAnswer(ui::answer::kNo);
+    frmImport window;
+    runWindow(window);
+
+    const long rows = sourceRows("tblDossierTypes");
+    EXPECT_EQ(listLines(window)[11], QString("tblDossierTypes, %1 gekopieerd, 0 al aanwezig, 1 mislukt.").arg(rows - 1));
+    EXPECT_EQ(countRows(target, "tblDossierTypes"), rows - 1);
+    const auto errors = std::count_if(probing.calls().begin(), probing.calls().end(),
+                                      [](const auto& call) { return call.text == "Error"; });
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(probing.writableAtBox, std::vector<bool>{true}) << "no box waits while the target is locked";
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace platform::ui {
 
 // For tests: records every call and answers from a queue (the default button
 // when the queue is empty).
-class ScriptedUserInterface final : public UserInterface {
+class ScriptedUserInterface : public UserInterface {
 public:
     struct Call {
         enum class Kind { MsgBox, InputBox } kind;

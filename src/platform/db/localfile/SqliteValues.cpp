@@ -20,10 +20,12 @@ QString text16(const void* text)
 
 QString columnText(sqlite3_stmt* statement, int column)
 {
-    const void* text = sqlite3_column_text16(statement, column);
+    // As the file keeps it (UTF-8), decoded here: the engine's own
+    // conversion to UTF-16 costs more than the copy it saves.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     if (!text)
         return {};
-    return QString::fromUtf16(static_cast<const char16_t*>(text), sqlite3_column_bytes16(statement, column) / 2);
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
 DbError engineError(sqlite3* db)
@@ -81,8 +83,9 @@ void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& 
                 text = value.toUuid().toString(QUuid::WithBraces).toUpper();
             else
                 text = value.toString();
-            rc = sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2),
-                                     SQLITE_TRANSIENT);
+            const QByteArray utf8 = text.toUtf8();
+            rc = sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
         }
         }
     }
