@@ -1,7 +1,9 @@
-// What the table import costs on a big table, beside the engines' own clients
-// loading the same rows from single-row INSERT statements in one transaction
-// (the fastest plain INSERT text goes). Prints times and ratios measured in
-// the same run; it is not a test and asserts nothing.
+// What the table import costs on a big table, beside the fastest plain load of
+// each engine: on a local file one prepared INSERT with bound values in one
+// transaction, on MariaDB its client reading INSERTs of 1,000 rows in one
+// transaction (and, as a second line, the clients reading single-row INSERT
+// texts). Prints times and ratios measured in the same run; it is not a test
+// and asserts nothing.
 //   velodrix_import_bench [rows]    P1 and P2 (MariaDB too when VELODRIX_TEST_MYSQL is set)
 //   velodrix_import_bench p4 [rows] peak resident memory, printed at 100,000 rows and at the end
 #include "Measure.h"
@@ -24,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 #include <array>
 #include <cstdio>
@@ -112,6 +116,61 @@ QString writeInsertFile(const QString& path, long rows, bool mySql)
         out << head << rowValues(i) << ");\n";
     out << "COMMIT;\n";
     return path;
+}
+
+// Multi-row INSERT statements of `perStatement` rows, in one transaction: the
+// fastest form in which a client hands a server rows as text.
+QString writeMultiRowInsertFile(const QString& path, long rows, long perStatement)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QTextStream out(&file);
+    const QString head = QStringLiteral("INSERT INTO ") + kTable + QStringLiteral(" (") + columnNames().join(u',') +
+                         QStringLiteral(") VALUES ");
+    out << "START TRANSACTION;\n";
+    for (long i = 1; i <= rows; ++i) {
+        out << ((i - 1) % perStatement == 0 ? head : QStringLiteral(",")) << u'(' << rowValues(i) << u')';
+        if (i % perStatement == 0 || i == rows)
+            out << ";\n";
+    }
+    out << "COMMIT;\n";
+    return path;
+}
+
+// The rows of the table copied by SQLite itself, as a program that knows both
+// files would: one prepared INSERT, each source value bound as it is read, one
+// transaction. Nothing loads a local file faster row by row.
+double preparedLoad(const QString& sourcePath, const QString& targetPath)
+{
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    sqlite3_open_v2(QFile::encodeName(sourcePath).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(targetPath).constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray columns = columnNames().join(u',').toUtf8();
+    QStringList marks;
+    for (qsizetype i = 0; i < columnNames().size(); ++i)
+        marks << QStringLiteral("?");
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(source, "SELECT " + columns + " FROM " + kTable.toUtf8(), -1, &read, nullptr);
+    sqlite3_prepare_v3(target, "INSERT INTO " + kTable.toUtf8() + " (" + columns + ") VALUES (" + marks.join(u',').toUtf8() + ")",
+                       -1, SQLITE_PREPARE_PERSISTENT, &write, nullptr);
+    const double elapsed = bench::seconds([&] {
+        sqlite3_exec(target, "BEGIN", nullptr, nullptr, nullptr);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(read); ++c)
+                sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+            if (sqlite3_step(write) != SQLITE_DONE)
+                std::fprintf(stderr, "prepared load: %s\n", sqlite3_errmsg(target));
+            sqlite3_reset(write);
+        }
+        sqlite3_exec(target, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    sqlite3_close_v2(source);
+    sqlite3_close_v2(target);
+    return elapsed;
 }
 
 bool runClient(const QString& program, const QStringList& arguments, const QString& input,
@@ -238,17 +297,20 @@ int benchP1P2(long rows)
     Connection source;
     source.open(accessDriver(sourcePath));
 
+    const double prepared = preparedLoad(sourcePath, makeLocalDatabase(folder.filePath(QStringLiteral("prepared.mdb"))));
     Connection local;
     local.open(accessDriver(makeLocalDatabase(folder.filePath(QStringLiteral("target.mdb")))));
     QString line;
     const double localImport = importTable(source, local, false, false, &line);
     std::printf("local file -> local file (%s)\n", qPrintable(line));
-    print("sqlite3 loading single-row INSERTs in one transaction", sqliteLoad, sqliteLoad);
-    print("P1 import", localImport, sqliteLoad);
+    print("prepared INSERT, values bound, one transaction", prepared, prepared);
+    print("P1 import (vs the prepared load)", localImport, prepared);
+    print("P1 import (vs sqlite3 reading single-row INSERT texts)", localImport, sqliteLoad);
 
     Connection emptyLocal;
     emptyLocal.open(accessDriver(makeLocalDatabase(folder.filePath(QStringLiteral("target2.mdb")))));
-    print("P2 skip-existing, empty target (vs P1 import)", importTable(source, emptyLocal, true, false), localImport);
+    print("P2 skip-existing, empty target, no index on RefId (vs P1)", importTable(source, emptyLocal, true, false),
+          localImport);
     print("P2 skip-existing, every row present, no index on RefId (vs P1)", importTable(source, local, true, false, &line),
           localImport);
     std::printf("    (%s)\n", qPrintable(line));
@@ -261,10 +323,13 @@ int benchP1P2(long rows)
         return 0;
     }
     const QString mySqlFile = writeInsertFile(folder.filePath(QStringLiteral("inserts-mysql.sql")), rows, true);
+    const QString multiRowFile = writeMultiRowInsertFile(folder.filePath(QStringLiteral("inserts-multi.sql")), rows, 1000);
     Connection admin;
     admin.open(server->connectionString);
     const QString baselineDb = server->createDatabase(admin, QStringLiteral("velodrix_bench_client"));
     const double mariaLoad = bench::seconds([&] { server->load(baselineDb, mySqlFile); });
+    const QString multiRowDb = server->createDatabase(admin, QStringLiteral("velodrix_bench_multi"));
+    const double multiRowLoad = bench::seconds([&] { server->load(multiRowDb, multiRowFile); });
 
     auto open = [&](const QString& name) {
         Connection db;
@@ -274,11 +339,13 @@ int benchP1P2(long rows)
     Connection maria = open(server->createDatabase(admin, QStringLiteral("velodrix_bench_import")));
     const double mariaImport = importTable(source, maria, false, true, &line);
     std::printf("local file -> MariaDB (%s)\n", qPrintable(line));
-    print("mariadb client loading single-row INSERTs in one transaction", mariaLoad, mariaLoad);
-    print("P1 import", mariaImport, mariaLoad);
+    print("mariadb client loading INSERTs of 1,000 rows, one transaction", multiRowLoad, multiRowLoad);
+    print("P1 import (vs the multi-row load)", mariaImport, multiRowLoad);
+    print("P1 import (vs the client reading single-row INSERTs)", mariaImport, mariaLoad);
 
     Connection emptyMaria = open(server->createDatabase(admin, QStringLiteral("velodrix_bench_skip")));
-    print("P2 skip-existing, empty target (vs P1 import)", importTable(source, emptyMaria, true, true), mariaImport);
+    print("P2 skip-existing, empty target, index on RefId (vs P1)", importTable(source, emptyMaria, true, true),
+          mariaImport);
     print("P2 skip-existing, every row present, index on RefId (vs P1)", importTable(source, maria, true, true, &line),
           mariaImport);
     std::printf("    (%s)\n", qPrintable(line));
@@ -286,7 +353,8 @@ int benchP1P2(long rows)
     print("P2 skip-existing, every row present, no index on RefId (vs P1)", importTable(source, maria, true, true),
           mariaImport);
 
-    for (const QString& name : {baselineDb, QStringLiteral("velodrix_bench_import"), QStringLiteral("velodrix_bench_skip")})
+    for (const QString& name : {baselineDb, multiRowDb, QStringLiteral("velodrix_bench_import"),
+                                QStringLiteral("velodrix_bench_skip")})
         admin.execute(QStringLiteral("DROP DATABASE ") + name);
     return 0;
 }

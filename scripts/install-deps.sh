@@ -10,7 +10,9 @@ packages=(
   unixodbc-dev unixodbc
   libgtest-dev libbenchmark-dev
   mariadb-server mariadb-client odbc-mariadb
-  xvfb
+  # FreeTDS's ODBC driver, which stands in for the driver named "SQL Server"
+  tdsodbc
+  xvfb strace
   clang libclang-rt-14-dev llvm
   dpkg-dev lintian desktop-file-utils libxml2-utils shared-mime-info man-db
 )

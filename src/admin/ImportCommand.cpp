@@ -213,6 +213,9 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
                                         .arg(to.display()));
 
         QString targetVersion = targetFacts.version;
+        // A database made by this run holds the rows its making wrote (its
+        // version row, the settings it is made with): those are not doubled.
+        bool madeHere = false;
         if (const auto unfinished = findUnfinishedCreation(targetDb, targetFacts)) {
             context.streams.err << "Finishing the application schema that an earlier run left incomplete in "
                                 << to.display() << '\n';
@@ -222,6 +225,7 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
                                                        "imported")
                                             .arg(to.display()));
             targetVersion = readRecordedVersion(targetDb);
+            madeHere = true;
         } else if (!targetFacts.hasSettingsTable) {
             if (schema::compareVersions(sourceVersion, QString::fromUtf16(schema::kCreatedVersion)) < 0 ||
                 (schema::compareVersions(sourceVersion, QString::fromUtf16(schema::kCreatedVersion)) > 0 &&
@@ -250,6 +254,7 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
                                                 .arg(to.display(), sourceVersion, oneLine(upgraded.errors.front())));
             }
             targetVersion = readRecordedVersion(targetDb);
+            madeHere = true;
         }
         if (schema::compareVersions(sourceVersion, targetVersion) != 0) {
             const bool targetBehind = schema::compareVersions(targetVersion, sourceVersion) < 0;
@@ -270,7 +275,7 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
         ConsoleProgress progress(context.streams);
         TableImport engine(sourceDb, targetDb, plainTexts, progress);
         engine.setTargetIsMySql(modData::fncIsMySql(&targetDb));
-        engine.ImportTables(skipExisting);
+        engine.ImportTables(skipExisting || madeHere);
         progress.enableClose();
         results = progress.results();
         tables = progress.tables();

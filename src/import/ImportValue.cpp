@@ -51,7 +51,7 @@ QVariant importValue(const QVariant& value, int adoType)
         // handed on as it is, for the target to refuse.
         if (holdsText(value))
             return value;
-        return value.toBool() ? 1 : 0;
+        return value.toBool();
     }
     if (isNumberType(adoType)) {
         if (holdsText(value) && trimBlanks(value.toString()).isEmpty())

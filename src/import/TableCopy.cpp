@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <span>
+
 using namespace platform::db;
 
 namespace {
@@ -28,7 +30,7 @@ QStringList splitKeys(const QString& keyColumns)
 
 TableCopy::TableCopy(Connection& target, const QString& table, const std::vector<ColumnInfo>& sourceColumns,
                      const QString& keyColumns, bool skipExisting, schema::Dialect dialect)
-    : m_target(target), m_table(table)
+    : m_target(target), m_table(table), m_dialect(dialect)
 {
     Session& session = *target.session();
     // The target's own columns, by the names it gives them.
@@ -77,12 +79,10 @@ TableCopy::TableCopy(Connection& target, const QString& table, const std::vector
         m_lookupIndex = QStringLiteral("tmpImport") + table;
         QStringList quotedKeys;
         for (const QString& key : m_keyNames)
-            quotedKeys << session.quoteIdentifier(key);
+            quotedKeys << quoted(key);
         try {
-            session.runBound(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                 .arg(session.quoteIdentifier(m_lookupIndex), session.quoteIdentifier(table),
-                                      quotedKeys.join(u',')),
-                             {});
+            target.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                               .arg(quoted(m_lookupIndex), quoted(table), quotedKeys.join(u',')));
         } catch (const DbError&) {
             // Already there, or refused: the lookups then run without it.
         }
@@ -102,18 +102,42 @@ TableCopy::~TableCopy()
     if (m_lookupIndex.isEmpty())
         return;
     try {
-        Session& session = *m_target.session();
-        session.runBound(QStringLiteral("DROP INDEX %1 ON %2")
-                             .arg(session.quoteIdentifier(m_lookupIndex), session.quoteIdentifier(m_table)),
-                         {});
+        m_target.execute(QStringLiteral("DROP INDEX %1 ON %2").arg(quoted(m_lookupIndex), quoted(m_table)));
     } catch (const std::exception&) {
         // Left for the next run, which uses it and drops it.
     }
 }
 
+QString TableCopy::quoted(const QString& name) const
+{
+    // A local file takes the statement in the Access dialect, whose brackets
+    // hold any name but one with a closing bracket.
+    if (m_dialect == schema::Dialect::Access)
+        return name.contains(u']') ? m_target.session()->quoteIdentifier(name) : u'[' + name + u']';
+    return m_target.session()->quoteIdentifier(name);
+}
+
 std::size_t TableCopy::blockSize() const
 {
     return m_existing ? m_existing->blockSize() : kRowsPerBlock;
+}
+
+QString TableCopy::keyLikeness(const std::vector<QVariant>& keys)
+{
+    // Wider than any engine's equality of keys: letter case, accents and
+    // trailing blanks aside, as the usual collations compare texts.
+    QString likeness;
+    for (const QVariant& key : keys) {
+        QString text = isNull(key) ? QStringLiteral("\x1e") : key.toString();
+        if (key.typeId() == QMetaType::QString) {
+            text = text.toCaseFolded().normalized(QString::NormalizationForm_KD);
+            text.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+            while (text.endsWith(u' '))
+                text.chop(1);
+        }
+        likeness += text + u'\x1f';
+    }
+    return likeness;
 }
 
 std::vector<QVariant> TableCopy::valuesOf(const std::vector<QVariant>& row, const std::vector<Column>& columns) const
@@ -144,15 +168,30 @@ void TableCopy::beginIfNeeded()
     }
 }
 
-std::vector<TableCopy::RowResult> TableCopy::write(const std::vector<std::vector<QVariant>>& rows)
+std::vector<TableCopy::RowResult> TableCopy::write(std::span<const std::vector<QVariant>> block)
 {
-    std::vector<RowResult> results(rows.size());
     std::vector<std::vector<QVariant>> keys;
+    std::size_t count = block.size();
     if (m_existing || m_checksVersionRow) {
-        keys.reserve(rows.size());
-        for (const auto& row : rows)
-            keys.push_back(valuesOf(row, m_keys));
+        keys.reserve(block.size());
+        QSet<QString> seen;
+        for (std::size_t r = 0; r < block.size(); ++r) {
+            std::vector<QVariant> rowKeys = valuesOf(block[r], m_keys);
+            if (m_existing && r > 0) {
+                const QString likeness = keyLikeness(rowKeys);
+                if (seen.contains(likeness)) {
+                    count = r;
+                    break;
+                }
+                seen.insert(likeness);
+            } else if (m_existing) {
+                seen.insert(keyLikeness(rowKeys));
+            }
+            keys.push_back(std::move(rowKeys));
+        }
     }
+    const std::span<const std::vector<QVariant>> rows = block.first(count);
+    std::vector<RowResult> results(rows.size());
     if (m_existing) {
         try {
             const std::vector<bool> found = m_existing->find(keys);
@@ -164,20 +203,6 @@ std::vector<TableCopy::RowResult> TableCopy::write(const std::vector<std::vector
             for (RowResult& result : results)
                 result = {Fate::Failed, error.description()};
             return results;
-        }
-        // A row repeating the keys of an earlier row of this block: the
-        // target holds that one once it is written.
-        QSet<QString> written;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            if (results[r].fate != Fate::Pending)
-                continue;
-            QString identity;
-            for (const QVariant& key : keys[r])
-                identity += QString::number(key.typeId()) + u':' + (isNull(key) ? QString() : key.toString()) + u'\x1f';
-            if (written.contains(identity))
-                results[r].fate = Fate::Present;
-            else
-                written.insert(identity);
         }
     }
 
@@ -199,11 +224,19 @@ std::vector<TableCopy::RowResult> TableCopy::write(const std::vector<std::vector
     if (inserts.empty())
         return results;
 
-    beginIfNeeded();
-    const std::vector<RowOutcome> outcomes = m_insert->executeRows(inserts);
+    std::vector<RowOutcome> outcomes;
+    try {
+        beginIfNeeded();
+        outcomes = m_insert->executeRows(inserts);
+    } catch (const DbError& error) {
+        // The connection itself failed (a server gone): none of these rows is stored.
+        outcomes.assign(inserts.size(), {false, error.description()});
+    }
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         RowResult& result = results[inserted[i]];
-        if (outcomes[i].ok) {
+        if (outcomes[i].ok && outcomes[i].rowsAffected == 0) {
+            result = {Fate::Failed, QStringLiteral("The target took the row without an error but stored nothing.")};
+        } else if (outcomes[i].ok) {
             ++m_pending;
         } else {
             result = {Fate::Failed, outcomes[i].error};

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace platform::db {
@@ -43,9 +44,13 @@ public:
     // Source rows to read before each call to write().
     std::size_t blockSize() const;
 
-    // Decides and writes a block of source rows (full rows, as read). Rows
-    // written wait in the open transaction (Fate::Pending) until commit().
-    std::vector<RowResult> write(const std::vector<std::vector<QVariant>>& rows);
+    // Decides and writes the first rows of a block of source rows (full rows,
+    // as read) and returns what became of each of them; the caller hands the
+    // rest in again. A block stops before a row whose keys may repeat an
+    // earlier row's of the same block, so that the target, holding that one
+    // by then, compares them by its own rules. Rows written wait in the open
+    // transaction (Fate::Pending) until commit().
+    std::vector<RowResult> write(std::span<const std::vector<QVariant>> block);
 
     long long pendingRows() const { return m_pending; }
     // Makes the pending rows permanent and returns their number. Throws
@@ -62,10 +67,14 @@ private:
     };
     std::vector<QVariant> valuesOf(const std::vector<QVariant>& row, const std::vector<Column>& columns) const;
     bool isVersionRow(const std::vector<QVariant>& keys) const;
+    static QString keyLikeness(const std::vector<QVariant>& keys);
     void beginIfNeeded();
+    // A name quoted for statements that go through Connection::execute.
+    QString quoted(const QString& name) const;
 
     platform::db::Connection& m_target;
     QString m_table;
+    schema::Dialect m_dialect;
     std::vector<Column> m_written;
     std::vector<Column> m_keys;
     QStringList m_keyNames;

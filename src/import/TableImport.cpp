@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 using namespace platform::db;
 
@@ -119,37 +120,41 @@ void TableImport::ImportTable(const QString& prmTable, const QString& prmKeyColu
                 }
             }
 
-            std::vector<TableCopy::RowResult> rows;
-            if (copy) {
-                rows = copy->write(block);
-            } else {
-                rows.assign(block.size(), {TableCopy::Fate::Failed, targetError});
-            }
-            bool anyFailed = false;
-            for (const auto& row : rows)
-                anyFailed = anyFailed || row.fate == TableCopy::Fate::Failed;
-            // A message may wait for the user: nothing stays locked meanwhile.
-            if (anyFailed || (copy && copy->pendingRows() >= kRowsPerCommit))
-                commit();
-
-            for (std::size_t r = 0; r < rows.size(); ++r) {
-                if (rows[r].fate == TableCopy::Fate::Present) {
-                    ++result.present;
-                } else if (rows[r].fate == TableCopy::Fate::Failed) {
-                    ++result.failed;
-                    // Once per table when the target table could not be written at all.
-                    if (copy || r == 0)
-                        m_progress.rowFailed({prmTable, copy ? copy->keyText(block[r]) : QString(), rows[r].reason,
-                                              copy ? 1 : static_cast<long long>(block.size())});
+            std::size_t done = 0;
+            while (done < block.size()) {
+                std::vector<TableCopy::RowResult> rows;
+                if (copy) {
+                    rows = copy->write(std::span<const std::vector<QVariant>>(block).subspan(done));
+                } else {
+                    rows.assign(block.size(), {TableCopy::Fate::Failed, targetError});
                 }
-                ++progressValue;
-                m_progress.setProgressValue(progressValue);
-                m_progress.setStatusText(
-                    text(QStringLiteral("Bezig met importeren van tabel '$%$'. ($%$ van $%$)"),
-                         prmTable + kSeparator + numberText(static_cast<long long>(progressValue)) + kSeparator +
-                             numberText(total)),
-                    ImportProgress::Status::Row);
-                m_progress.processEvents();
+                bool anyFailed = false;
+                for (const auto& row : rows)
+                    anyFailed = anyFailed || row.fate == TableCopy::Fate::Failed;
+                // A message may wait for the user: nothing stays locked meanwhile.
+                if (anyFailed || (copy && copy->pendingRows() >= kRowsPerCommit))
+                    commit();
+
+                for (std::size_t r = 0; r < rows.size(); ++r) {
+                    if (rows[r].fate == TableCopy::Fate::Present) {
+                        ++result.present;
+                    } else if (rows[r].fate == TableCopy::Fate::Failed) {
+                        ++result.failed;
+                        // Once a block when the target table cannot be written at all.
+                        if (copy || r == 0)
+                            m_progress.rowFailed({prmTable, copy ? copy->keyText(block[done + r]) : QString(),
+                                                  rows[r].reason, copy ? 1 : static_cast<long long>(rows.size())});
+                    }
+                    ++progressValue;
+                    m_progress.setProgressValue(progressValue);
+                    m_progress.setStatusText(
+                        text(QStringLiteral("Bezig met importeren van tabel '$%$'. ($%$ van $%$)"),
+                             prmTable + kSeparator + numberText(static_cast<long long>(progressValue)) + kSeparator +
+                                 numberText(total)),
+                        ImportProgress::Status::Row);
+                    m_progress.processEvents();
+                }
+                done += rows.size();
             }
         }
         commit();

@@ -7,7 +7,7 @@ namespace office {
 
 long fncHandOverCommandFile(const QString& path, std::chrono::milliseconds wait)
 {
-    const platform::shell::OpenResult result = platform::shell::currentOpener().open(path, wait);
+    const platform::shell::OpenResult result = platform::shell::currentOpener().open(path, kCommandFileMimeType, wait);
     switch (result.status) {
     case platform::shell::OpenResult::Status::NoApplication:
         return kNoAssociatedApplication;

@@ -19,8 +19,13 @@ inline constexpr long kCommandHandedOver = 0;
 inline constexpr long kNoAssociatedApplication = -31;
 inline constexpr long kHandlerNotStarted = -32;
 
+// The MIME type of command files (the project ships its definition).
+inline const QString kCommandFileMimeType = QStringLiteral("application/x-velodrix-command");
+
 // Hands a complete, closed command file to the application that the desktop
-// associates with ".edf" files and waits (at most `wait`) until that process
+// associates with the command files' own type (never with a type they would
+// fall back to, such as a generic binary or text type, where the file would
+// reach a program that does not act on it) and waits (at most `wait`) until that process
 // has ended; then deletes the file. Without an associated application, or
 // when it cannot be started, the file stays and the result says so.
 // Throws CommandFileError when the handed-over file cannot be deleted.

@@ -77,9 +77,8 @@ QString createUniqueFile(const QString& folder)
     return QString::fromLocal8Bit(pattern);
 }
 
-QString tempFileOrThrow(const QString& extension)
+QString tempFileOrThrow(const QString& folder, const QString& extension)
 {
-    const QString folder = workFolderOrThrow();
     // A name that another file has taken already (a kept command file, say)
     // is given up and a new one drawn.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -118,8 +117,12 @@ QString fncGetWorkFolder()
 
 QString fncGetTempFile(const QString& prmExtension, QString& prmFile)
 {
+    // The work folder reports its own failure; without it no file is made anywhere.
+    const QString folder = fncGetWorkFolder();
+    if (folder.isEmpty())
+        return {};
     try {
-        prmFile = tempFileOrThrow(prmExtension);
+        prmFile = tempFileOrThrow(folder, prmExtension);
         return prmFile;
     } catch (const FileServiceError& error) {
         reportAndStop(error, QStringLiteral("Error in getting tempfile"));
@@ -151,7 +154,9 @@ long fncCreateFolderPath(const QString& prmPath)
             if (trimBlanks(token).isEmpty())
                 continue;  // also the empty part before the "/" of an absolute path
             built = (n == 1) ? token : built + separator + token;
-            if (!fncFolderExists(built) && ::mkdir(built.toLocal8Bit().constData(), 0777) != 0 && errno != EEXIST)
+            // A name taken by something that is no folder (a file) makes the path fail.
+            if (!fncFolderExists(built) && ::mkdir(built.toLocal8Bit().constData(), 0777) != 0 &&
+                !(errno == EEXIST && fncFolderExists(built)))
                 return -1;
         }
         return 0;

@@ -27,12 +27,13 @@ QString fncGetWorkFolder();
 // A new, empty file with a unique name in the work folder, made by the
 // system's temporary-file service; with a non-empty extension (no dot) the
 // service's own ".tmp" is swapped for it, and only that file is left. On
-// success also stored in prmFile.
+// success also stored in prmFile. Without a work folder only fncGetWorkFolder's
+// message is shown.
 QString fncGetTempFile(const QString& prmExtension, QString& prmFile);
 QString fncGetTempFile(const QString& prmExtension);
 
 // Makes every missing folder of the path, one after the other: 0 when done,
-// -1 when a folder cannot be made. Blank parts and a trailing "/" make no
+// -1 when a folder cannot be made (also where a file has the name). Blank parts and a trailing "/" make no
 // folder. A path that begins with "//" names a share ("//server/share/..."):
 // its first two parts are never made, only the folders below them.
 long fncCreateFolderPath(const QString& prmPath);

@@ -8,8 +8,10 @@
 #include "platform/officemodel/OfficeError.h"
 #include "platform/ui/UserInterface.h"
 
+#include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 qint32 clsConnect::Register(const QString& prmApplication)
@@ -66,16 +68,31 @@ T& need(const std::shared_ptr<T>& object)
     return *object;
 }
 
-// A document name or subject as a file name in the work folder: a "/" would
-// name another folder and a control character would add lines to the
-// command file; both become blanks.
-QString fileNameInWorkFolder(QString name)
+// Tells the user that the main application did not receive a request, and what to do.
+void tellNotReceived()
 {
-    for (QChar& c : name) {
-        if (c == u'/' || c.unicode() < 0x20)
+    ui::current().msgBox(QStringLiteral("De opdracht is niet bij Velodrix aangekomen. Start eerst Velodrix of "
+                                        "controleer of Velodrix goed is ge\u00EFnstalleerd!"),
+                         ui::style::kOkOnly | ui::style::kExclamation);
+}
+
+// A value from the host in a command file: a control character would add
+// lines to the command (a line break) or split a Tab list; it becomes a blank.
+QString controlCharactersAsBlanks(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20)
             c = u' ';
     }
-    return name;
+    return text;
+}
+
+// A document name or subject as a file name in the work folder: a "/" would
+// name another folder; it becomes a blank, as control characters do.
+QString fileNameInWorkFolder(QString name)
+{
+    name.replace(u'/', u' ');
+    return controlCharactersAsBlanks(name);
 }
 
 // Subjects lose "/", "\" and ":" to blanks as well.
@@ -83,6 +100,52 @@ QString subjectFileName(QString subject)
 {
     subject.replace(u'\\', u' ').replace(u':', u' ');
     return fileNameInWorkFolder(subject);
+}
+
+// The first free name of base + extension: while the candidate is taken, a
+// counter (from 1) is raised and its digits are appended to the base, after
+// the digits appended before ("Brief1", "Brief12", ...).
+QString freeName(QString base, const QString& extension, const std::function<bool(const QString&)>& taken)
+{
+    QString candidate = base + extension;
+    for (int counter = 1; taken(candidate); ++counter) {
+        base += QString::number(counter);
+        candidate = base + extension;
+    }
+    return candidate;
+}
+
+// A command file of the buttons in the work folder ("start.edf"), under a
+// name of its own while an earlier one is still there: a command that was
+// kept because it did not go out is never overwritten.
+QString commandFileName(const QString& folder)
+{
+    return freeName(folder + QStringLiteral("start"), QStringLiteral(".edf"), FileHandling::fncFileExists);
+}
+
+// Writes the command file and hands it to the main application. When the
+// application did not receive it (the file could not be written, or no
+// application took it), the user is told what to do; a written file stays in
+// the work folder. True when received.
+bool sendCommand(const office::CommandFile& command, const QString& path)
+{
+    bool written = false;
+    resumeNext([&] {
+        command.writeTo(path);
+        written = true;
+    });
+    long result = office::kHandlerNotStarted;
+    if (written) {
+        try {
+            result = office::fncHandOverCommandFile(path);
+        } catch (const office::CommandFileError&) {
+            result = office::kCommandHandedOver;  // received; only the removal of the file failed
+        }
+    }
+    if (result == office::kCommandHandedOver)
+        return true;
+    tellNotReceived();
+    return false;
 }
 
 // The work folder, or nothing when it cannot be had: the failure has been
@@ -225,18 +288,19 @@ void clsConnect::glbOpenButton_Click(om::CommandBarButton&, bool&)
     // Traps nothing: a failure ends the handler and reaches the host.
     clsVelodrixComm comm;
     const om::Item& contact = need(m_contactItem);
-    QString values = contact.FullName();
-    const QChar tab(u'\t');
+    QStringList values{contact.FullName()};
     if (!contact.HomeAddress().isEmpty()) {
-        values = QStringList{contact.FullName(), contact.HomeAddressStreet(), contact.HomeAddressPostalCode(),
-                             contact.HomeAddressCity()}
-                     .join(tab);
+        values << contact.HomeAddressStreet() << contact.HomeAddressPostalCode() << contact.HomeAddressCity();
     } else if (!contact.BusinessAddress().isEmpty()) {
-        values = QStringList{contact.FullName(), contact.BusinessAddressStreet(), contact.BusinessAddressPostalCode(),
-                             contact.BusinessAddressCity()}
-                     .join(tab);
+        values << contact.BusinessAddressStreet() << contact.BusinessAddressPostalCode()
+               << contact.BusinessAddressCity();
     }
-    comm.fncOpenOrCreateDossier(contact.EntryID(), kContactsType, values, {}, {}, {}, {});
+    // A street of two lines is one value; the dossier's key is taken as it is.
+    for (QString& value : values)
+        value = controlCharactersAsBlanks(value);
+    if (comm.fncOpenOrCreateDossier(contact.EntryID(), kContactsType, values.join(u'\t'), {}, {}, {}, {}) !=
+        office::kCommandHandedOver)
+        tellNotReceived();
 }
 
 void clsConnect::glbButton_Click(om::CommandBarButton&, bool&)
@@ -270,20 +334,21 @@ void clsConnect::storeWordDocument()
     if (baseName.right(4).toLower() == QStringLiteral(".doc"))
         baseName.chop(4);
 
-    // A taken name gets the next number appended, after the ones before it.
-    QString candidate = baseName + QStringLiteral(".doc");
-    for (int counter = 1; FileHandling::fncFileExists(candidate); ++counter) {
-        baseName += QString::number(counter);
-        candidate = baseName + QStringLiteral(".doc");
-    }
+    // The document's name is free, and so is the name of its command file (one
+    // kept from before is not overwritten).
+    const QString candidate = freeName(baseName, QStringLiteral(".doc"), [](const QString& name) {
+        return FileHandling::fncFileExists(name) || FileHandling::fncFileExists(name + QStringLiteral(".edf"));
+    });
 
     resumeNext([&] { need(need(m_application).activedocument()).SaveAs(candidate); });
     const QString commandFile = candidate + QStringLiteral(".edf");
-    resumeNext([&] {
-        office::CommandFile(QStringLiteral("StoreDocument")).add(QStringLiteral("Document1"), candidate).writeTo(commandFile);
-    });
+    office::CommandFile command(QStringLiteral("StoreDocument"));
+    resumeNext([&] { command.add(QStringLiteral("Document1"), candidate); });
+    // Handed over before the document closes: when the main application did
+    // not receive it, the document stays open as the user had it.
+    if (!sendCommand(command, commandFile))
+        return;
     resumeNext([&] { need(need(m_application).activedocument()).Close(); });
-    resumeNext([&] { office::fncHandOverCommandFile(commandFile); });
     ui::current().msgBox(QStringLiteral("Vergeet niet om het juiste dossier te selecteren om het document op te slaan!"),
                          ui::style::kOkOnly | ui::style::kExclamation);
     resumeNext([&] {
@@ -304,22 +369,25 @@ void clsConnect::storeOutlookItems()
     const std::optional<QString> folder = workFolder();
     if (!folder)
         return;
-    const QString commandFile = *folder + QStringLiteral("start.edf");
+    const QString commandFile = commandFileName(*folder);
     office::CommandFile command(QStringLiteral("StoreDocument"));
 
+    // Items of the same subject get names of their own, as documents do.
+    QSet<QString> named;
+    const auto taken = [&](const QString& name) { return named.contains(name) || FileHandling::fncFileExists(name); };
     int n = 0;
     for (const auto& item : selectedItems()) {
         ++n;
         QString subject;
         resumeNext([&] { subject = need(item).Subject(); });
         subject = subject.isEmpty() ? QStringLiteral("Leeg onderwerp ") + QString::number(n) : subjectFileName(subject);
-        const QString path = *folder + subject + QStringLiteral(".msg");
+        const QString path = freeName(*folder + subject, QStringLiteral(".msg"), taken);
+        named.insert(path);
         resumeNext([&] { need(item).SaveAs(path); });
         resumeNext([&] { command.add(QStringLiteral("Document%1").arg(n), path); });
     }
 
-    resumeNext([&] { command.writeTo(commandFile); });
-    resumeNext([&] { office::fncHandOverCommandFile(commandFile); });
+    sendCommand(command, commandFile);
 }
 
 void clsConnect::glbButton2_Click(om::CommandBarButton&, bool&)
@@ -327,7 +395,7 @@ void clsConnect::glbButton2_Click(om::CommandBarButton&, bool&)
     const std::optional<QString> folder = workFolder();
     if (!folder)
         return;
-    const QString commandFile = *folder + QStringLiteral("start.edf");
+    const QString commandFile = commandFileName(*folder);
     office::CommandFile command(QStringLiteral("OpenOrCreateDossier"));
 
     for (const auto& item : selectedItems()) {
@@ -336,12 +404,12 @@ void clsConnect::glbButton2_Click(om::CommandBarButton&, bool&)
         if (!isContact)
             continue;
         command.add(QStringLiteral("Type"), QStringLiteral("Relatie"));
-        // A value that cannot be read, or that holds a line break (it would
-        // add lines to the command), leaves its line out.
+        // A value that cannot be read, or a key that holds a line break (it
+        // would add lines to the command), leaves its line out; a name of two
+        // lines is one name.
         resumeNext([&] { command.add(QStringLiteral("Key"), need(item).EntryID()); });
-        resumeNext([&] { command.add(QStringLiteral("Naam"), need(item).ContactName()); });
+        resumeNext([&] { command.add(QStringLiteral("Naam"), controlCharactersAsBlanks(need(item).ContactName())); });
     }
 
-    resumeNext([&] { command.writeTo(commandFile); });
-    resumeNext([&] { office::fncHandOverCommandFile(commandFile); });
+    sendCommand(command, commandFile);
 }

@@ -38,6 +38,9 @@ public:
     // AddInspectorBar, glbInspectors_NewInspector, glbButton_Click and
     // glbButton2_Click that fails is skipped and the next step runs.
     // glbOpenButton_Click traps nothing: its failures reach the host.
+    // Every button tells the user when the main application did not receive
+    // its request; the command file then stays in the work folder, and the
+    // buttons' next command files never take its name.
     void AttachHost(std::shared_ptr<platform::officemodel::Application> host);
     void DetachHost();
     void AddMainButton();

@@ -65,21 +65,6 @@ void openVelodrixDb(Connection& connection)
     connection.open(arguments.connectionString, arguments.user, arguments.password);
 }
 
-// A text placed into a look-up statement: always a quoted literal. The empty
-// text stays the empty literal, which the plain quoting also gave.
-QString textLiteral(const QString& text)
-{
-    return text.isEmpty() ? QStringLiteral("''") : modData::fncSqlString(text, true);
-}
-
-// MySQL reads a backslash in a literal as an escape; doubled, it stands for itself.
-QString forEngine(Connection& connection, QString statement)
-{
-    if (modData::fncIsMySql(&connection))
-        statement.replace(u'\\', QStringLiteral("\\\\"));
-    return statement;
-}
-
 long readLong(const QVariant& value)
 {
     if (platform::db::isNull(value))
@@ -91,24 +76,37 @@ long readLong(const QVariant& value)
     return number;
 }
 
-// The single column of the first row, or nothing when there is no row.
-std::optional<long> lookUp(Connection& connection, const QString& statement, const QString& column)
+// Opens a look-up. The statement is one of this class's own texts, with its
+// names in [brackets] and a "?" for every value: the names reach the engine
+// in its own quoting (MySQL knows no brackets), the values are bound and
+// never become part of the text. A failure throws.
+Recordset openLookUp(Connection& connection, QString statement, const std::vector<QVariant>& values)
 {
-    Recordset rows = connection.openRecordset(forEngine(connection, statement));
+    if (modData::fncIsMySql(&connection))
+        statement.replace(u'[', u'`').replace(u']', u'`');
+    const std::shared_ptr<platform::db::Session> session = connection.session();
+    return Recordset(session->runBound(statement, values), session, statement);
+}
+
+// The single column of the first row, or nothing when there is no row.
+std::optional<long> lookUp(Connection& connection, const QString& statement, const std::vector<QVariant>& values,
+                           const QString& column)
+{
+    Recordset rows = openLookUp(connection, statement, values);
     if (!rows.isOpen() || rows.eof())
         return std::nullopt;
     return readLong(rows.field(column).value());
 }
 
-// A whole number written the way it is read back: an id that is anything
-// else never reaches a statement.
-std::optional<QString> decimalNumber(const QString& text)
+// A whole number: an id that is anything else names no dossier (an engine
+// would read the leading digits of "12 OR 1=1" as 12).
+std::optional<qlonglong> decimalNumber(const QString& text)
 {
     bool ok = false;
     const qlonglong number = text.trimmed().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return QString::number(number);
+    return number;
 }
 
 // A single name inside a folder: no separators, not "." or "..".
@@ -242,6 +240,10 @@ long clsVelodrixComm::fncStoreDocumentInDossier(const QString& prmDocumentString
         if (!settings.GetSetting(QStringLiteral("DossierSettings"), QStringLiteral("ImportDocumentsPath"), importPath,
                                  true))
             return -1;
+        // An empty setting names no folder (it would make the tab folders
+        // below the root of the file system).
+        if (trimBlanks(importPath).isEmpty())
+            return -1;
         if (!importPath.endsWith(u'/'))
             importPath += u'/';
         if (trimBlanks(prmDocumentString).isEmpty())
@@ -261,6 +263,9 @@ long clsVelodrixComm::fncStoreDocumentInDossier(const QString& prmDocumentString
         for (short n = 1; n <= count; ++n) {
             Document document;
             document.source = SimpelFunc::fncGetToken(prmDocumentString, n, kTab);
+            // An empty element (a Tab too many) names no document.
+            if (trimBlanks(document.source).isEmpty())
+                continue;
             const QString sourceName = fileNameOf(document.source);
             const QString targetName = SimpelFunc::fncGetToken(prmDocumentNamesString, n, kTab);
             if (!targetName.isEmpty()) {
@@ -290,9 +295,11 @@ long clsVelodrixComm::fncStoreDocumentInDossier(const QString& prmDocumentString
                 makeFolder(folder);
             }
             if (prmOverwrite > 0) {
-                const long found = fncFindDocumentItem(beforeFirstDot(document.name), prmDossierId, prmDossierType,
-                                                       prmTabToStore, prmTabType, false);
-                if (found > 0) {
+                // Only a look-up that ran to its end decides; a failure
+                // throws and stops here, so nothing is overwritten on a guess.
+                const DocumentSearch search = fncLocateDocument(beforeFirstDot(document.name), prmDossierId,
+                                                                prmDossierType, prmTabToStore, prmTabType, connection);
+                if (search.itemId) {
                     if (prmOverwrite != 2)
                         continue;
                     const int answer = platform::ui::current().msgBox(
@@ -311,6 +318,52 @@ long clsVelodrixComm::fncStoreDocumentInDossier(const QString& prmDocumentString
     }
 }
 
+clsVelodrixComm::DocumentSearch clsVelodrixComm::fncLocateDocument(const QString& prmDocumentName,
+                                                                   const QString& prmDossierId,
+                                                                   const QString& prmDossierType,
+                                                                   const QString& prmTabDescription,
+                                                                   const QString& prmTabType, Connection& prmConnection)
+{
+    const auto notFound = [](long code) { return DocumentSearch{std::nullopt, code}; };
+    const auto typeId = lookUp(prmConnection, QStringLiteral("Select TypeId from tblDossierTypes where [DossierType] = ?"),
+                               {prmDossierType}, QStringLiteral("TypeId"));
+    if (!typeId)
+        return notFound(-1);
+    // Dossier ids are numbers; any other text names no dossier.
+    const auto dossierId = decimalNumber(prmDossierId);
+    if (!dossierId)
+        return notFound(-2);
+    const auto refId = lookUp(prmConnection,
+                              QStringLiteral("Select RefId from tbldossierreference where [DossierId] = ? AND "
+                                             "[DossierType] = ?"),
+                              {*dossierId, qlonglong{*typeId}}, QStringLiteral("RefId"));
+    if (!refId)
+        return notFound(-2);
+    const auto refTabId = lookUp(prmConnection,
+                                 QStringLiteral("Select RefTabId from tblDossierRefTabs where [DossierReferenceId] = ? "
+                                                "AND TabType = ? AND [TabDescription] = ?"),
+                                 {qlonglong{*refId}, prmTabType, prmTabDescription}, QStringLiteral("RefTabId"));
+    if (!refTabId)
+        return notFound(-3);
+    const auto dbRelId = lookUp(prmConnection, QStringLiteral("Select DbRelId from tblDossierDbRelation where [dbKey] = ?"),
+                                {prmDossierType + QStringLiteral(";TabId;") + QString::number(*refTabId)},
+                                QStringLiteral("DbRelId"));
+    if (!dbRelId)
+        return notFound(-4);
+    const auto treeId = lookUp(prmConnection, QStringLiteral("Select TreeId from tblDossierRelations where [DossierId] = ?"),
+                               {qlonglong{*dbRelId}}, QStringLiteral("TreeId"));
+    if (!treeId)
+        return notFound(-5);
+    const auto topItemId = lookUp(prmConnection, QStringLiteral("Select TopitemId from tbltree where [TreeId] = ?"),
+                                  {qlonglong{*treeId}}, QStringLiteral("TopItemId"));
+    if (!topItemId)
+        return notFound(-6);
+
+    std::set<long> visited;
+    const std::optional<long> itemId = fncSearchTreeItem(prmDocumentName, *topItemId, prmConnection, visited);
+    return itemId ? DocumentSearch{itemId, 0} : notFound(-1);
+}
+
 long clsVelodrixComm::fncFindDocumentItem(const QString& prmDocumentName, const QString& prmDossierId,
                                           const QString& prmDossierType, const QString& prmTabDescription,
                                           const QString& prmTabType, bool prmOpen)
@@ -319,80 +372,37 @@ long clsVelodrixComm::fncFindDocumentItem(const QString& prmDocumentName, const 
     try {
         Connection connection;
         openVelodrixDb(connection);
-
-        const auto typeId = lookUp(connection,
-                                   QStringLiteral("Select TypeId from tblDossierTypes where [DossierType] = ") +
-                                       textLiteral(prmDossierType),
-                                   QStringLiteral("TypeId"));
-        if (!typeId)
-            return -1;
-        // Dossier ids are numbers; any other text names no dossier.
-        const auto dossierId = decimalNumber(prmDossierId);
-        if (!dossierId)
-            return -2;
-        const auto refId = lookUp(connection,
-                                  QStringLiteral("Select RefId from tbldossierreference where [DossierId] = ") +
-                                      *dossierId + QStringLiteral(" AND [DossierType] = ") + QString::number(*typeId),
-                                  QStringLiteral("RefId"));
-        if (!refId)
-            return -2;
-        const auto refTabId =
-            lookUp(connection,
-                   QStringLiteral("Select RefTabId from tblDossierRefTabs where [DossierReferenceId] = ") +
-                       QString::number(*refId) + QStringLiteral(" AND TabType = ") + textLiteral(prmTabType) +
-                       QStringLiteral(" AND [TabDescription] = ") + textLiteral(prmTabDescription),
-                   QStringLiteral("RefTabId"));
-        if (!refTabId)
-            return -3;
-        const auto dbRelId =
-            lookUp(connection,
-                   QStringLiteral("Select DbRelId from tblDossierDbRelation where [dbKey] = ") +
-                       textLiteral(prmDossierType + QStringLiteral(";TabId;") + QString::number(*refTabId)),
-                   QStringLiteral("DbRelId"));
-        if (!dbRelId)
-            return -4;
-        const auto treeId = lookUp(connection,
-                                   QStringLiteral("Select TreeId from tblDossierRelations where [DossierId] = ") +
-                                       QString::number(*dbRelId),
-                                   QStringLiteral("TreeId"));
-        if (!treeId)
-            return -5;
-        const auto topItemId = lookUp(
-            connection, QStringLiteral("Select TopitemId from tbltree where [TreeId] = ") + QString::number(*treeId),
-            QStringLiteral("TopItemId"));
-        if (!topItemId)
-            return -6;
-
-        std::set<long> visited;
-        return fncSearchTreeItem(prmDocumentName, *topItemId, connection, prmOpen, visited).value_or(-1);
+        const DocumentSearch search =
+            fncLocateDocument(prmDocumentName, prmDossierId, prmDossierType, prmTabDescription, prmTabType, connection);
+        if (!search.itemId)
+            return search.notFoundCode;
+        if (!prmOpen)
+            return *search.itemId;
+        office::CommandFile command(QStringLiteral("OpenDocument"));
+        command.add(QStringLiteral("ItemId"), QString::number(*search.itemId));
+        return fncSendCommand(command);
     } catch (...) {
         return currentErrorNumber();
     }
 }
 
 std::optional<long> clsVelodrixComm::fncSearchTreeItem(const QString& prmDocumentName, long prmParentId,
-                                                       Connection& prmConnection, bool prmOpen,
-                                                       std::set<long>& prmVisited)
+                                                       Connection& prmConnection, std::set<long>& prmVisited)
 {
     if (!prmVisited.insert(prmParentId).second)
         return std::nullopt;  // searched already: the tree loops back here
-    Recordset items = prmConnection.openRecordset(
-        forEngine(prmConnection, QStringLiteral("Select * from tblTreeItem where [ParentId] = ") +
-                                     QString::number(prmParentId)));
+    Recordset items = openLookUp(prmConnection, QStringLiteral("Select * from tblTreeItem where [ParentId] = ?"),
+                                 {qlonglong{prmParentId}});
     for (; items.isOpen() && !items.eof(); items.moveNext()) {
         const long itemId = readLong(items.field(QStringLiteral("ItemId")).value());
         if (itemId != 0) {
             const QVariant description = items.field(QStringLiteral("Description")).value();
-            if (platform::db::isNull(description) || description.toString() != prmDocumentName)
-                continue;
-            if (!prmOpen)
+            if (!platform::db::isNull(description) && description.toString() == prmDocumentName)
                 return itemId;
-            office::CommandFile command(QStringLiteral("OpenDocument"));
-            command.add(QStringLiteral("ItemId"), QString::number(itemId));
-            return fncSendCommand(command);
+            continue;
         }
         const long folderId = readLong(items.field(QStringLiteral("TreeItemId")).value());
-        if (auto found = fncSearchTreeItem(prmDocumentName, folderId, prmConnection, prmOpen, prmVisited))
+        if (auto found = fncSearchTreeItem(prmDocumentName, folderId, prmConnection, prmVisited))
             return found;
     }
     return std::nullopt;

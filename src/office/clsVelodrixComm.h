@@ -50,8 +50,9 @@ public:
     long fncOpenPostBoxes();
 
     // Copies documents into the import folder of a dossier tab. 0 when done;
-    // -1 when the setting "DossierSettings"/"ImportDocumentsPath" is missing;
-    // an error number after a failure (a copy that failed included).
+    // -1 when the setting "DossierSettings"/"ImportDocumentsPath" is missing
+    // or empty; an error number after a failure (a copy that failed and a
+    // look-up that failed included). Empty elements of the list are skipped.
     long fncStoreDocumentInDossier(const QString& prmDocumentString, const QString& prmDossierId,
                                    const QString& prmDossierType, const QString& prmTabToStore,
                                    const QString& prmTabType, const QString& prmFolderToStore,
@@ -73,14 +74,27 @@ private:
                                 const QString& prmDossierType, const QString& prmDossierValues,
                                 const QString& prmDossierTabs, const QString& prmTabToOpen, const QString& prmStatus,
                                 const QString& prmDisplaySettings);
+    // Where the document stands in the dossier tab's tree: its item, or the
+    // code of the look-up step that found nothing (-1 .. -6; -1 also for a
+    // document that is not in the tree).
+    struct DocumentSearch {
+        std::optional<long> itemId;
+        long notFoundCode = -1;
+    };
+    // The look-ups on the given connection. A failure (of the database, or a
+    // value that is not what it must be) throws: it is never "not found".
+    DocumentSearch fncLocateDocument(const QString& prmDocumentName, const QString& prmDossierId,
+                                     const QString& prmDossierType, const QString& prmTabDescription,
+                                     const QString& prmTabType, platform::db::Connection& prmConnection);
+    // The ItemId (look-up mode) or the open request's result (open mode), the
+    // look-up's code, or the error number of a failure.
     long fncFindDocumentItem(const QString& prmDocumentName, const QString& prmDossierId,
                              const QString& prmDossierType, const QString& prmTabDescription,
                              const QString& prmTabType, bool prmOpen);
-    // The document's result when it is found below the parent, nothing when not.
-    // `prmVisited` holds the folders searched already, so that a tree whose
-    // items loop back on themselves ends.
+    // The document's ItemId when it is found below the parent, nothing when
+    // not. `prmVisited` holds the folders searched already, so that a tree
+    // whose items loop back on themselves ends.
     std::optional<long> fncSearchTreeItem(const QString& prmDocumentName, long prmParentId,
-                                          platform::db::Connection& prmConnection, bool prmOpen,
-                                          std::set<long>& prmVisited);
+                                          platform::db::Connection& prmConnection, std::set<long>& prmVisited);
     long fncSendCommand(const office::CommandFile& prmCommand);
 };

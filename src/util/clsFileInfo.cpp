@@ -104,7 +104,9 @@ void clsFileInfo::Refresh()
     m_shortName = found->alternateName.isEmpty() ? m_fileName.toUpper() : found->alternateName;
     // Without short names the system's short form of a path is the path itself.
     m_shortPathName = m_fullPathName;
-    m_shortPath = m_shortPathName.left(m_shortPathName.size() - m_shortName.size());
+    // Up to and with its last separator: the upper-case ShortName may be longer
+    // or shorter than the name that ends the path ("ß" becomes "SS").
+    m_shortPath = m_shortPathName.left(m_shortPathName.lastIndexOf(u'/') + 1);
 
     m_compressedFileSize = lowPart(found->sizeOnDisk);
     m_compressedFileSizeHigh = highPart(found->sizeOnDisk);

@@ -174,23 +174,28 @@ TEST_P(AdminCommands, SettingsGetSetAndListThroughTheStore)
 }
 
 // A new server database gets the schema and every row; a local file made by
-// create holds the default rows already, and --skip-existing adds none.
+// create holds the default rows already (at the newest version), and
+// --skip-existing adds none of a source at that version.
 TEST_P(AdminCommands, ImportOfTheDefaultDataIntoANewDatabaseCopiesEveryRow)
 {
     AdminDatabase target(GetParam(), AdminDatabase::Start::Empty);
+    QTemporaryDir folder;
+    QString sourcePath = VELODRIX_DEFAULT_DATA;
     if (!onMySql()) {
         QFile::remove(target.path());
         ASSERT_EQ(runAdmin({"create", target.path()}).status, 0);
         target.reopen();
+        sourcePath = folder.filePath("newest.mdb");
+        ASSERT_EQ(runAdmin({"create", sourcePath}).status, 0);
     }
-    const auto import = runAdmin(QStringList{"import", "--from", VELODRIX_DEFAULT_DATA} +
+    const auto import = runAdmin(QStringList{"import", "--from", sourcePath} +
                                  (onMySql() ? QStringList{"--to-odbc", target.arguments()[1]}
                                             : QStringList{"--to", target.path(), "--skip-existing"}));
     ASSERT_EQ(import.status, 0) << import.err.toStdString();
     EXPECT_EQ(import.out.count('\n'), 16) << import.out.toStdString();
 
     platform::db::Connection source;
-    source.open(QStringLiteral("driver={Microsoft Access Driver (*.mdb)};DBQ=") + VELODRIX_DEFAULT_DATA);
+    source.open(QStringLiteral("driver={Microsoft Access Driver (*.mdb)};DBQ=") + sourcePath);
     long long total = 0;
     for (const auto& entry : kImportTables) {
         const QString table = QString::fromUtf16(entry.table);

@@ -132,11 +132,19 @@ TEST_P(ImportCasesTest, FindsEveryRowAgainIncludingANullKey)
 
 INSTANTIATE_ON_ENGINES(ImportCasesTest);
 
-// The statement texts that a SQL Server target receives.
-TEST(ImportStatements, WritesTheInsertsAndKeyConditionsOfTheSqlServerDialect)
+// What a SQL Server target receives: statement texts with parameters in its
+// own quoting, and the values bound, never written into a statement.
+TEST(ImportStatements, BindsEveryValueOnASqlServerTarget)
 {
     const db::ScopedDriver sourceDriver("Case Source", db::recording::RecordingSession::factory(caseSource()));
     auto target = std::make_shared<db::recording::Script>();
+    target->answer = [](const QString& statement) {
+        db::ResultTable result;
+        if (statement == "SELECT * FROM \"tblCases\" WHERE 1 = 0")
+            for (const char* name : {"Id", "K1", "Flag", "Txt", "Num", "Amount", "Moment", "Guid", "Bytes"})
+                result.columns.push_back({name, ado::kVarWChar, "tblCases", name});
+        return result;
+    };
     const db::ScopedDriver targetDriver("SQL Server", db::recording::RecordingSession::factory(target));
     db::Connection source;
     source.open("driver={Case Source};");
@@ -150,20 +158,31 @@ TEST(ImportStatements, WritesTheInsertsAndKeyConditionsOfTheSqlServerDialect)
     TableImport engine(source, sqlServer, translate, progress);
     engine.ImportTable("tblCases", "K1, Flag", true);
 
-    const QString columns = "([K1],[Flag],[Txt],[Num],[Amount],[Moment],[Guid],[Bytes])";
+    const QString insert = "INSERT INTO \"tblCases\" (\"K1\",\"Flag\",\"Txt\",\"Num\",\"Amount\",\"Moment\",\"Guid\",\"Bytes\") "
+                           "VALUES (?,?,?,?,?,?,?,?)";
+    const QString probe = "SELECT ? AS n, ? AS k0, ? AS k1";
     EXPECT_EQ(target->statements,
               (QStringList{
-                  "CREATE INDEX tmpImporttblCases ON tblCases (K1, Flag)",
-                  "Select K1, Flag from tblCases WHERE K1 = 'a''b' AND Flag = -1",
-                  "Insert into tblCases " + columns +
-                      " VALUES('a''b',1,'O''Brien',0,1234.5,'2024-02-29 13:45:10','" + kGuid + "',0x0001FF5C27)",
-                  "Select K1, Flag from tblCases WHERE K1 is null  AND Flag = 0",
-                  "Insert into tblCases " + columns + " VALUES(NULL,0,null,7,-0.25,NULL,NULL,NULL)",
-                  "Select K1, Flag from tblCases WHERE K1 = 'C:\\Data\\x' AND Flag = -1",
-                  "Insert into tblCases " + columns +
-                      " VALUES('C:\\Data\\x',1,'C:\\Data\\x',8,0,'2024-02-29 13:45:10','" + kGuid + "',0x)",
-                  "DROP INDEX tmpImporttblCases ON tblCases",
+                  "SELECT * FROM \"tblCases\" WHERE 1 = 0",
+                  "CREATE INDEX \"tmpImporttblCases\" ON \"tblCases\" (\"K1\",\"Flag\")",
+                  "SELECT v.n FROM (" + probe + " UNION ALL SELECT ?, ?, ? UNION ALL SELECT ?, ?, ?) v WHERE EXISTS "
+                  "(SELECT 1 FROM \"tblCases\" t WHERE (t.\"K1\" = v.k0 OR (t.\"K1\" IS NULL AND v.k0 IS NULL)) AND "
+                  "(t.\"Flag\" = v.k1 OR (t.\"Flag\" IS NULL AND v.k1 IS NULL)))",
+                  insert,
+                  insert,
+                  insert,
+                  "DROP INDEX \"tmpImporttblCases\" ON \"tblCases\"",
               }));
+    ASSERT_EQ(target->boundValues.size(), 7u);
+    EXPECT_EQ(target->boundValues[2],
+              (std::vector<QVariant>{0, "a'b", true, 1, QVariant(), false, 2, "C:\\Data\\x", true}))
+        << "key values as they are written: texts trimmed, an empty text as null";
+    EXPECT_EQ(target->boundValues[3],
+              (std::vector<QVariant>{"a'b", true, "O'Brien", 0, 1234.5, kMoment, kGuid, kBytes}));
+    EXPECT_EQ(target->boundValues[4],
+              (std::vector<QVariant>{QVariant(), false, QVariant(), 7, -0.25, QVariant(), QVariant(), QVariant()}));
+    EXPECT_EQ(target->boundValues[5][1], QVariant(true));
+    EXPECT_EQ(target->boundValues[5][2], QVariant("C:\\Data\\x")) << "a backslash is a backslash";
     EXPECT_EQ(target->transactionEvents, (QStringList{"BEGIN", "COMMIT"}));
     EXPECT_EQ(progress.results, QStringList{"tblCases, 3 gekopieerd, 0 al aanwezig."});
 }

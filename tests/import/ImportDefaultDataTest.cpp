@@ -32,9 +32,16 @@ protected:
                 statement.startsWith("Select * from tblSettings where Section = 'Storage'")) {
                 result.columns = {{"Id", 3, "tblSettings", "Id"}, {"Value", 129, "tblSettings", "Value"}};
                 result.rows = {{1, QStringLiteral("D:\\Docs")}};
-            } else if (statement == "Select Section,sKey from tblSettings WHERE Section = 'Build' AND sKey = 'DbVersion'") {
-                result.columns = {{"Section", 129, "tblSettings", "Section"}, {"sKey", 129, "tblSettings", "sKey"}};
-                result.rows = {{QStringLiteral("Build"), QStringLiteral("DbVersion")}};
+            } else if (statement.startsWith("SELECT * FROM \"") && statement.endsWith(" WHERE 1 = 0")) {
+                // The new database's tables: those of the default data.
+                db::Connection shape;
+                shape.open(QStringLiteral("driver={Microsoft Access Driver (*.mdb)};DBQ=") + VELODRIX_DEFAULT_DATA);
+                result.columns = shape.session()->run(QString(statement).replace('"', "")).columns;
+            } else if (statement.startsWith("SELECT v.n FROM (SELECT ? AS n, ? AS k0, ? AS k1) v WHERE EXISTS (SELECT 1 "
+                                            "FROM \"tblSettings\"")) {
+                // The new database's own version row.
+                result.columns = {{"n", 3, {}, {}}};
+                result.rows = {{0}};
             }
             return result;
         };
@@ -44,9 +51,19 @@ protected:
     {
         QStringList found;
         for (const QString& statement : script->statements)
-            if (statement.startsWith("Insert into") || (statement.startsWith("Select") && statement.contains(" WHERE ")))
+            if (statement.startsWith("INSERT INTO") || statement.startsWith("SELECT v.n"))
                 found << statement;
         return found;
+    }
+
+    // The values bound to the inserts of a table.
+    std::vector<std::vector<QVariant>> inserted(const QString& table) const
+    {
+        std::vector<std::vector<QVariant>> rows;
+        for (qsizetype i = 0; i < script->statements.size(); ++i)
+            if (script->statements[i].startsWith("INSERT INTO \"" + table + "\""))
+                rows.push_back(script->boundValues.at(static_cast<std::size_t>(i)));
+        return rows;
     }
 
     std::shared_ptr<db::recording::Script> script = std::make_shared<db::recording::Script>();
@@ -78,17 +95,12 @@ TEST_F(DefaultDataRoadTest, YesImportsTheDefaultDataWithSqlServerStatements)
     EXPECT_EQ(scripted.calls()[1].text,
               "Wilt u controleren op het al aanwezig zijn van records en deze dan overslaan?");
 
-    const QStringList statements = importStatements();
-    EXPECT_TRUE(statements.contains("Select Section,sKey from tblSettings WHERE Section = 'DossierSettings' AND "
-                                    "sKey = 'ImportDocumentsPath'"));
-    EXPECT_TRUE(statements.contains(
-        "Insert into tblSettings ([Section],[SKey],[Value]) VALUES('DossierSettings','ImportDocumentsPath',NULL)"));
-    EXPECT_FALSE(statements.contains("Insert into tblSettings ([Section],[SKey],[Value]) VALUES('Build','DbVersion','1.0.8')"))
+    EXPECT_TRUE(importStatements().contains("INSERT INTO \"tblSettings\" (\"Section\",\"SKey\",\"Value\") VALUES (?,?,?)"));
+    EXPECT_EQ(inserted("tblSettings"), (std::vector<std::vector<QVariant>>{{"DossierSettings", "ImportDocumentsPath", QVariant()}}))
         << "the new database keeps its own version row";
-    EXPECT_TRUE(statements.contains("Select TypeId from tblDossierTypes WHERE TypeId = 1"));
-    EXPECT_TRUE(statements.contains("Insert into tblDossierTypes ([DossierType],[DossierDescription],[UseMemo],[TypeId],"
-                                    "[ShowCabinet],[CreateDossier],[OpenDossier]) VALUES('Klant','Klantdossier',0,1,NULL,"
-                                    "NULL,NULL)"));
+    const auto types = inserted("tblDossierTypes");
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[0], (std::vector<QVariant>{"Klant", "Klantdossier", false, 1, QVariant(), QVariant(), QVariant()}));
     const QStringList lines = scripted.statusLines().filter(" gekopieerd, ");
     ASSERT_EQ(lines.size(), 16);
     EXPECT_EQ(lines[0], "tblSettings, 1 gekopieerd, 1 al aanwezig.");

@@ -226,11 +226,11 @@ TEST_P(ImportTest, AFailedInsertIsReportedCountedAndTheOtherRowsStay)
     engine.setTargetIsMySql(onMySql());
     engine.ImportTable("tblSettings", "Section,sKey", false);
 
-    EXPECT_EQ(progress.results, QStringList{"tblSettings, 3 gekopieerd, 0 al aanwezig."});
-    ASSERT_EQ(scripted.calls().size(), 1u);
-    EXPECT_EQ(scripted.calls()[0].text, "Error");
-    EXPECT_EQ(scripted.calls()[0].style, ui::style::kOkOnly);
-    EXPECT_EQ(scripted.calls()[0].title, "VelodrixDbSetup");
+    // A refused row is counted as failed, never as copied.
+    EXPECT_EQ(progress.results, QStringList{"tblSettings, 2 gekopieerd, 0 al aanwezig, 1 mislukt."});
+    ASSERT_EQ(progress.failures.size(), 1u);
+    EXPECT_EQ(progress.failures[0].keys, "Section=B, SKey=k");
+    EXPECT_FALSE(progress.failures[0].reason.isEmpty());
     EXPECT_EQ(rowTexts(db, "tblSettings"), (QStringList{"A|k|eerste", "C|k|derde"}));
 }
 

@@ -98,8 +98,11 @@ TEST_F(CommandFileRefusals, WithoutAnAssociatedApplicationTheCallerLearnsItAndTh
     EXPECT_EQ(comm.fncSearchDossier("Klant"), office::kHandlerNotStarted);
 
     ASSERT_EQ(opener.received.size(), 2u);
-    for (const auto& file : opener.received)
+    for (const auto& file : opener.received) {
         EXPECT_EQ(readAll(file.path), file.bytes) << file.path.toStdString();
+        // Only an application of the command files' own type may receive them.
+        EXPECT_EQ(file.mimeType, "application/x-velodrix-command");
+    }
     EXPECT_EQ(cache.workFiles().size(), 2);
 }
 
@@ -116,7 +119,7 @@ TEST_F(CommandFileRefusals, WithoutAWorkFolderTheWriterFailsAfterTheMessage)
         EXPECT_EQ(error.number(), office::CommandFileError::kBadFileName);
     }
     ASSERT_EQ(ui.calls().size(), 1u);
-    EXPECT_EQ(ui.calls()[0].title, "Error in getting tempfile");
+    EXPECT_EQ(ui.calls()[0].title, "Error in getting temppath");
     EXPECT_EQ(ui.calls()[0].style, platform::ui::style::kOkOnly);
     EXPECT_TRUE(ui.calls()[0].text.endsWith(QStringLiteral(" 13"))) << ui.calls()[0].text.toStdString();  // EACCES
     EXPECT_TRUE(opener.received.empty());

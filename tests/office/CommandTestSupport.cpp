@@ -23,9 +23,10 @@ ScopedEnv::~ScopedEnv()
         qunsetenv(m_name);
 }
 
-platform::shell::OpenResult RecordingOpener::open(const QString& path, std::chrono::milliseconds)
+platform::shell::OpenResult RecordingOpener::open(const QString& path, const QString& mimeType,
+                                                  std::chrono::milliseconds)
 {
-    received.push_back({path, readAll(path)});
+    received.push_back({path, readAll(path), mimeType});
     platform::shell::OpenResult result;
     result.status = answer;
     return result;

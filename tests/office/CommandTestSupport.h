@@ -33,8 +33,10 @@ public:
     struct Received {
         QString path;
         QByteArray bytes;
+        QString mimeType;  // the type whose application was asked for
     };
-    platform::shell::OpenResult open(const QString& path, std::chrono::milliseconds wait) override;
+    platform::shell::OpenResult open(const QString& path, const QString& mimeType,
+                                     std::chrono::milliseconds wait) override;
 
     platform::shell::OpenResult::Status answer = platform::shell::OpenResult::Status::Opened;
     std::vector<Received> received;

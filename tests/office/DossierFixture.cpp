@@ -1,20 +1,28 @@
 #include "office/DossierFixture.h"
 
+#include "data/modData.h"
+
 namespace testsupport {
 
 void createDossierTables(platform::db::Connection& db)
 {
+    // The column types in the engine's own words: {key} {number} {text}.
+    const bool mySql = modData::fncIsMySql(&db);
+    const QString key = mySql ? QStringLiteral("INT AUTO_INCREMENT PRIMARY KEY") : QStringLiteral("COUNTER PRIMARY KEY");
+    const QString number = mySql ? QStringLiteral("INT") : QStringLiteral("LONG");
+    const QString text = mySql ? QStringLiteral("VARCHAR(255)") : QStringLiteral("TEXT(255)");
+    const QString value = mySql ? QStringLiteral("`Value`") : QStringLiteral("[Value]");
     for (const char* statement : {
-             "CREATE TABLE tblSettings (Id COUNTER PRIMARY KEY, Section TEXT(255), SKey TEXT(255), [Value] TEXT(255))",
-             "CREATE TABLE tblDossierTypes (Id COUNTER PRIMARY KEY, DossierType TEXT(255), TypeId LONG)",
-             "CREATE TABLE tblDossierReference (Id COUNTER PRIMARY KEY, DossierId LONG, DossierType LONG, RefId LONG)",
-             "CREATE TABLE tblDossierRefTabs (Id COUNTER PRIMARY KEY, DossierReferenceId LONG, "
-             "TabDescription TEXT(50), TabType TEXT(50), RefTabId LONG)",
-             "CREATE TABLE tblDossierDbRelation (DossierId COUNTER PRIMARY KEY, dbKey TEXT(255), DbRelId LONG)",
-             "CREATE TABLE tblDossierRelations (Id COUNTER PRIMARY KEY, DossierId LONG, TreeId LONG)",
-             "CREATE TABLE tblTree (Id COUNTER PRIMARY KEY, TopItemId LONG, TreeId LONG)",
-             "CREATE TABLE tblTreeItem (Id COUNTER PRIMARY KEY, ItemId LONG, ParentId LONG, "
-             "Description TEXT(255), TreeItemId LONG)",
+             "CREATE TABLE tblSettings (Id {key}, Section {text}, SKey {text}, {value} {text})",
+             "CREATE TABLE tblDossierTypes (Id {key}, DossierType {text}, TypeId {number})",
+             "CREATE TABLE tblDossierReference (Id {key}, DossierId {number}, DossierType {number}, RefId {number})",
+             "CREATE TABLE tblDossierRefTabs (Id {key}, DossierReferenceId {number}, "
+             "TabDescription {text}, TabType {text}, RefTabId {number})",
+             "CREATE TABLE tblDossierDbRelation (DossierId {key}, dbKey {text}, DbRelId {number})",
+             "CREATE TABLE tblDossierRelations (Id {key}, DossierId {number}, TreeId {number})",
+             "CREATE TABLE tblTree (Id {key}, TopItemId {number}, TreeId {number})",
+             "CREATE TABLE tblTreeItem (Id {key}, ItemId {number}, ParentId {number}, "
+             "Description {text}, TreeItemId {number})",
              "insert into tblDossierTypes (DossierType, TypeId) values ('Klant', 3)",
              "insert into tblDossierReference (DossierId, DossierType, RefId) values (12, 3, 40)",
              "insert into tblDossierRefTabs (DossierReferenceId, TabDescription, TabType, RefTabId) "
@@ -25,8 +33,14 @@ void createDossierTables(platform::db::Connection& db)
              "insert into tblTreeItem (ItemId, ParentId, Description, TreeItemId) values (0, 100, 'Map', 101)",
              "insert into tblTreeItem (ItemId, ParentId, Description, TreeItemId) values (555, 101, 'Offerte', 102)",
              "insert into tblTreeItem (ItemId, ParentId, Description, TreeItemId) values (556, 100, 'Brief', 103)",
-         })
-        db.execute(QString::fromUtf8(statement));
+         }) {
+        QString sql = QString::fromUtf8(statement);
+        sql.replace(QStringLiteral("{key}"), key)
+            .replace(QStringLiteral("{number}"), number)
+            .replace(QStringLiteral("{text}"), text)
+            .replace(QStringLiteral("{value}"), value);
+        db.execute(sql);
+    }
 }
 
 }  // namespace testsupport

@@ -4,15 +4,11 @@
 #include "office/CommandTestSupport.h"
 #include "office/VelodrixDbSource.h"
 #include "platform/db/Connection.h"
-#include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/localfile/LocalFileSession.h"
 #include "support/QtPrinters.h"
-#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
-
-#include <QUuid>
 
 using namespace testsupport;
 using platform::db::Connection;
@@ -27,24 +23,9 @@ class ExecuteQuery : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
-        if (GetParam() == Engine::LocalFile) {
-            file = dir.filePath(QStringLiteral("Velodrix.mdb"));
-            platform::db::localfile::createEmptyDatabaseFile(file);
-            odbc.defineVelodrixDb(QStringLiteral("Driver=Microsoft Access Driver (*.mdb)\nDBQ=%1\n").arg(file));
-        } else {
+        if (GetParam() == Engine::MariaDb)
             VELODRIX_REQUIRE_MARIADB();
-            const QString server = qEnvironmentVariable("VELODRIX_TEST_MYSQL");
-            const platform::db::ConnectionString parsed(server);
-            mariaDbName = QStringLiteral("velodrix_q") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-            // The data source is written before unixODBC reads its configuration.
-            odbc.defineVelodrixDb(QStringLiteral("Driver=MariaDB Unicode\nServer=%1\nPort=%2\nDatabase=%3\nUid=%4\n")
-                                      .arg(*parsed.value("server"), *parsed.value("port"), mariaDbName,
-                                           *parsed.value("uid")));
-            password.emplace("VELODRIX_DB_PASSWORD", *parsed.value("pwd"));
-            Connection admin;
-            admin.open(server);
-            admin.execute(QStringLiteral("CREATE DATABASE ") + mariaDbName);
-        }
+        source.define(GetParam());
         const auto arguments = ConnectionStrings::commandInterfaceDataSource();
         db.open(arguments.connectionString, arguments.user, arguments.password);
         const bool mySql = GetParam() == Engine::MariaDb;
@@ -53,16 +34,6 @@ protected:
         db.execute("insert into tblPeople (Id, Name, City) values (1, 'Jansen', 'Utrecht')");
         db.execute("insert into tblPeople (Id, Name, City) values (2, '  Smit ', NULL)");
         db.execute("insert into tblPeople (Id, Name, City) values (3, 'de Vries', 'Den Haag')");
-    }
-
-    void TearDown() override
-    {
-        db.close();
-        if (mariaDbName.isEmpty())
-            return;
-        Connection admin;
-        admin.open(qEnvironmentVariable("VELODRIX_TEST_MYSQL"));
-        admin.execute(QStringLiteral("DROP DATABASE ") + mariaDbName);
     }
 
     QStringList people()
@@ -76,11 +47,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    PrivateOdbcConfiguration odbc;
-    std::optional<ScopedEnv> password;
-    QString file;
-    QString mariaDbName;
-    Connection db;
+    VelodrixDbOnEngine source;
+    Connection db;  // closed before the database goes
     clsVelodrixComm comm;
 };
 

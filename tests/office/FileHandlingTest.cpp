@@ -86,6 +86,24 @@ TEST_F(FileHandlingTest, FolderPathsAreMadeFolderByFolder)
 
     writeFile(at("file"), "x");
     EXPECT_EQ(FileHandling::fncCreateFolderPath(at("file/sub")), -1);
+    // A file as the last part is no folder either.
+    EXPECT_EQ(FileHandling::fncCreateFolderPath(at("file")), -1);
+    writeFile(at("a/b/plain"), "x");
+    EXPECT_EQ(FileHandling::fncCreateFolderPath(at("a/b/plain/")), -1);
+    EXPECT_TRUE(QFileInfo(at("a/b/plain")).isFile());
+}
+
+TEST_F(FileHandlingTest, WithoutAWorkFolderATemporaryFileReportsTheFolderFirst)
+{
+    ASSERT_EQ(FileHandling::fncCreateFolderPath(cache.workFolder()), 0);
+    ASSERT_EQ(::chmod(cache.workFolder().toLocal8Bit().constData(), 0777), 0);
+    QString out = QStringLiteral("as passed");
+    EXPECT_EQ(FileHandling::fncGetTempFile(QStringLiteral("edf"), out), QString());
+    EXPECT_EQ(out, "as passed");
+    ASSERT_EQ(ui.calls().size(), 1u);
+    EXPECT_EQ(ui.calls()[0].title, "Error in getting temppath");
+    EXPECT_EQ(ui.calls()[0].style, platform::ui::style::kOkOnly);
+    EXPECT_TRUE(cache.workFiles().isEmpty());
 }
 
 TEST_F(FileHandlingTest, SharesAreNeverMadeOnlyTheFoldersBelow)

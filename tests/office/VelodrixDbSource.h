@@ -1,9 +1,13 @@
 #pragma once
 
 #include "office/CommandTestSupport.h"
+#include "support/TestDatabase.h"
 
 #include <QString>
 #include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
 
 namespace testsupport {
 
@@ -23,6 +27,23 @@ private:
     QString m_previousFolder;
     ScopedEnv m_system;
     ScopedEnv m_user;
+};
+
+// A fresh, empty database that the data source "VelodrixDb" names: a local
+// file, or a database of its own on the MariaDB test server (the data source
+// then names the MariaDB driver and the password comes from the program's
+// password setting). The MariaDB database is dropped again at the end.
+class VelodrixDbOnEngine {
+public:
+    // Defines the data source before anything reads the ODBC configuration.
+    // For MariaDB the caller makes sure first that the test server is there
+    // (VELODRIX_REQUIRE_MARIADB).
+    void define(Engine engine);
+
+private:
+    PrivateOdbcConfiguration m_odbc;
+    std::unique_ptr<TestDatabase> m_database;
+    std::optional<ScopedEnv> m_password;
 };
 
 }  // namespace testsupport

@@ -1,5 +1,7 @@
 #include "office/clsConnect.h"
 
+#include "office/CommandFileHandOver.h"
+#include "office/CommandTestSupport.h"
 #include "office/FileHandling.h"
 #include "platform/officemodel/InMemoryOutlook.h"
 #include "platform/officemodel/InMemoryWord.h"
@@ -30,28 +32,6 @@ QStringList crlfLines(const QByteArray& bytes)
     lines.removeLast();
     return lines;
 }
-
-// Stands in for the main application: keeps every command file as it was
-// at the moment of the hand-over.
-class RecordingOpener final : public platform::shell::FileOpener {
-public:
-    struct Command {
-        QString path;
-        QByteArray bytes;
-    };
-
-    platform::shell::OpenResult open(const QString& path, std::chrono::milliseconds) override
-    {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        m_commands.push_back({path, file.readAll()});
-        return {platform::shell::OpenResult::Status::Opened, {}, {}, {}};
-    }
-    const std::vector<Command>& commands() const { return m_commands; }
-
-private:
-    std::vector<Command> m_commands;
-};
 
 class AddInTest : public ::testing::Test {
 protected:
@@ -84,7 +64,9 @@ protected:
     QByteArray previousCacheHome;
     ui::ScriptedUserInterface scripted;
     ui::ScopedUserInterface installed{scripted};
-    RecordingOpener capture;
+    // Stands in for the main application: keeps every command file as it was
+    // at the moment of the hand-over.
+    testsupport::RecordingOpener capture;
     platform::shell::ScopedFileOpener opener{capture};
     QString work;
     clsConnect connect;
@@ -143,7 +125,7 @@ TEST_F(AddInTest, WithoutAStandardBarTheButtonGoesOnTheDatabaseBar)
     EXPECT_EQ(connect.glbApplication(), nullptr);
     database->controls()->button(1)->click();
     EXPECT_TRUE(scripted.calls().empty());
-    EXPECT_TRUE(capture.commands().empty());
+    EXPECT_TRUE(capture.received.empty());
 }
 
 TEST_F(WordAddInTest, NoDocumentOnlyAsksForOne)
@@ -151,7 +133,7 @@ TEST_F(WordAddInTest, NoDocumentOnlyAsksForOne)
     button->click();
     EXPECT_EQ(scripted.messages(), QStringList{"Maak eerst een document aan dat u wilt opslaan!"});
     EXPECT_EQ(scripted.calls().at(0).style, 0);
-    EXPECT_TRUE(capture.commands().empty());
+    EXPECT_TRUE(capture.received.empty());
 }
 
 TEST_F(WordAddInTest, NoToTheQuestionWritesAndSavesNothing)
@@ -165,7 +147,7 @@ TEST_F(WordAddInTest, NoToTheQuestionWritesAndSavesNothing)
     EXPECT_EQ(scripted.calls()[0].title, "Document opslaan in dossier?");
     EXPECT_TRUE(document->savedAs().isEmpty());
     EXPECT_FALSE(document->closed());
-    EXPECT_TRUE(capture.commands().empty());
+    EXPECT_TRUE(capture.received.empty());
     EXPECT_TRUE(QDir(work).entryList(QDir::Files).isEmpty());
 }
 
@@ -186,8 +168,8 @@ TEST_F(WordAddInTest, TakenNamesGetDigitsAppendedOneAfterTheOther)
         const QString saved = work + savedName;
         EXPECT_EQ(document->savedAs(), QStringList{saved});
         EXPECT_TRUE(document->closed());
-        ASSERT_FALSE(capture.commands().empty());
-        const auto& command = capture.commands().back();
+        ASSERT_FALSE(capture.received.empty());
+        const auto& command = capture.received.back();
         EXPECT_EQ(command.path, saved + ".edf");
         EXPECT_EQ(crlfLines(command.bytes), (QStringList{"Command=StoreDocument", "Document1=" + saved}));
         EXPECT_FALSE(QFile::exists(command.path));
@@ -208,6 +190,61 @@ TEST_F(WordAddInTest, HostStaysVisibleWhileADocumentIsOpen)
     EXPECT_TRUE(word->Visible());
 }
 
+const QString kNotReceived = QStringLiteral(
+    "De opdracht is niet bij Velodrix aangekomen. Start eerst Velodrix of controleer of Velodrix goed is ge\u00EFnstalleerd!");
+
+TEST_F(WordAddInTest, ARequestNobodyReceivedKeepsTheDocumentOpenAndTheCommandFile)
+{
+    for (const auto status : {platform::shell::OpenResult::Status::NoApplication,
+                              platform::shell::OpenResult::Status::NotStarted}) {
+        capture.answer = status;
+        word->setVisible(true);
+        auto document = word->openDocument("Brief.doc");
+        scripted.queueAnswer(ui::answer::kYes);
+        const int before = static_cast<int>(scripted.calls().size());
+        button->click();
+
+        ASSERT_EQ(capture.received.size(), 1u);
+        const QString commandFile = capture.received[0].path;
+        EXPECT_EQ(testsupport::readAll(commandFile), capture.received[0].bytes) << "the command file stays";
+        EXPECT_FALSE(document->closed());
+        EXPECT_EQ(word->openCount(), 1);
+        EXPECT_TRUE(word->Visible());
+        const QStringList shown = scripted.messages().mid(before);
+        EXPECT_EQ(shown, (QStringList{"Dit document wordt opgeslagen in een dossier en afgesloten. Wilt u dit?",
+                                      kNotReceived}));
+        EXPECT_EQ(scripted.calls().back().style, 48);
+
+        // The next request gets names of its own; the kept one stays as it was.
+        capture.answer = platform::shell::OpenResult::Status::Opened;
+        capture.received.clear();
+        scripted.queueAnswer(ui::answer::kYes);
+        button->click();
+        ASSERT_EQ(capture.received.size(), 1u);
+        EXPECT_NE(capture.received[0].path, commandFile);
+        EXPECT_FALSE(QFile::exists(capture.received[0].path));
+        EXPECT_TRUE(document->closed());
+        EXPECT_EQ(scripted.messages().back(), "Vergeet niet om het juiste dossier te selecteren om het document op te slaan!");
+        EXPECT_TRUE(QFile::exists(commandFile));
+        capture.received.clear();
+        for (const QString& file : QDir(work).entryList(QDir::Files))
+            QFile::remove(work + file);
+    }
+}
+
+TEST_F(WordAddInTest, AKeptCommandFileTakesItsDocumentsNameToo)
+{
+    // A command file kept from before, whose document has gone since.
+    testsupport::writeFile(work + "Brief.doc.edf", "Command=StoreDocument\r\nDocument1=elders\r\n");
+    auto document = word->openDocument("Brief.doc");
+    scripted.queueAnswer(ui::answer::kYes);
+    button->click();
+    EXPECT_EQ(document->savedAs(), QStringList{work + "Brief1.doc"});
+    ASSERT_EQ(capture.received.size(), 1u);
+    EXPECT_EQ(capture.received[0].path, work + "Brief1.doc.edf");
+    EXPECT_EQ(testsupport::readAll(work + "Brief.doc.edf"), "Command=StoreDocument\r\nDocument1=elders\r\n");
+}
+
 TEST_F(WordAddInTest, DocumentNameCannotLeaveTheWorkFolder)
 {
     auto document = word->openDocument("../../buiten/Brief\r\nCommand=Evil.doc");
@@ -215,8 +252,8 @@ TEST_F(WordAddInTest, DocumentNameCannotLeaveTheWorkFolder)
     button->click();
     const QString saved = work + ".. .. buiten Brief  Command=Evil.doc";
     EXPECT_EQ(document->savedAs(), QStringList{saved});
-    ASSERT_EQ(capture.commands().size(), 1u);
-    EXPECT_EQ(crlfLines(capture.commands()[0].bytes), (QStringList{"Command=StoreDocument", "Document1=" + saved}));
+    ASSERT_EQ(capture.received.size(), 1u);
+    EXPECT_EQ(crlfLines(capture.received[0].bytes), (QStringList{"Command=StoreDocument", "Document1=" + saved}));
 }
 
 // ---- Outlook ----
@@ -250,12 +287,57 @@ TEST_F(OutlookAddInTest, SelectedMailsAreSavedAndListed)
     EXPECT_EQ(first->savedAs(), QStringList{one});
     EXPECT_EQ(second->savedAs(), QStringList{two});
     EXPECT_EQ(third->savedAs(), QStringList{three});
-    ASSERT_EQ(capture.commands().size(), 1u);
-    EXPECT_EQ(capture.commands()[0].path, work + "start.edf");
-    EXPECT_EQ(crlfLines(capture.commands()[0].bytes),
+    ASSERT_EQ(capture.received.size(), 1u);
+    EXPECT_EQ(capture.received[0].path, work + "start.edf");
+    EXPECT_EQ(crlfLines(capture.received[0].bytes),
               (QStringList{"Command=StoreDocument", "Document1=" + one, "Document2=" + two, "Document3=" + three}));
     EXPECT_FALSE(QFile::exists(work + "start.edf"));
     EXPECT_TRUE(scripted.messages().isEmpty());
+}
+
+TEST_F(OutlookAddInTest, MailsOfOneSubjectGetNamesOfTheirOwn)
+{
+    const std::vector<std::shared_ptr<MemoryItem>> mails{MemoryItem::mail("Offerte"), MemoryItem::mail("Offerte"),
+                                                         MemoryItem::mail("Offerte")};
+    outlook->explorer()->select({mails.begin(), mails.end()});
+    button->click();
+
+    const QStringList names{"Offerte.msg", "Offerte1.msg", "Offerte12.msg"};
+    QStringList lines{"Command=StoreDocument"};
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(mails[i]->savedAs(), QStringList{work + names[i]});
+        lines << QStringLiteral("Document%1=").arg(i + 1) + work + names[i];
+    }
+    ASSERT_EQ(capture.received.size(), 1u);
+    EXPECT_EQ(crlfLines(capture.received[0].bytes), lines);
+}
+
+TEST_F(OutlookAddInTest, ARequestNobodyReceivedIsToldAndNeverOverwritten)
+{
+    auto button2 = std::static_pointer_cast<MemoryButton>(
+        outlook->explorer()->bars()->bar("Standard")->Controls()->Add(kControlButton));
+    connect.setGlbButton2(button2);
+    outlook->explorer()->select({MemoryItem::mail("Factuur"), MemoryItem::contact("Jan Smit", "E-JAN")});
+
+    capture.answer = platform::shell::OpenResult::Status::NoApplication;
+    button->click();
+    button2->click();
+    ASSERT_EQ(capture.received.size(), 2u);
+    EXPECT_EQ(capture.received[0].path, work + "start.edf");
+    EXPECT_EQ(capture.received[1].path, work + "start1.edf");
+    ASSERT_EQ(scripted.messages(), (QStringList{kNotReceived, kNotReceived}));
+    EXPECT_EQ(scripted.calls().back().style, 48);
+    for (const auto& kept : capture.received)
+        EXPECT_EQ(testsupport::readAll(kept.path), kept.bytes) << kept.path.toStdString();
+
+    capture.answer = platform::shell::OpenResult::Status::Opened;
+    button->click();
+    ASSERT_EQ(capture.received.size(), 3u);
+    EXPECT_EQ(capture.received[2].path, work + "start12.edf");
+    EXPECT_FALSE(QFile::exists(work + "start12.edf"));
+    EXPECT_EQ(scripted.messages().size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(testsupport::readAll(capture.received[i].path), capture.received[i].bytes);
 }
 
 TEST_F(OutlookAddInTest, SubjectsCannotLeaveTheWorkFolderOrAddLines)
@@ -265,8 +347,8 @@ TEST_F(OutlookAddInTest, SubjectsCannotLeaveTheWorkFolderOrAddLines)
     button->click();
     const QString saved = work + ".. .. etc passwd  Command=Evil.msg";
     EXPECT_EQ(hostile->savedAs(), QStringList{saved});
-    ASSERT_EQ(capture.commands().size(), 1u);
-    EXPECT_EQ(crlfLines(capture.commands()[0].bytes), (QStringList{"Command=StoreDocument", "Document1=" + saved}));
+    ASSERT_EQ(capture.received.size(), 1u);
+    EXPECT_EQ(crlfLines(capture.received[0].bytes), (QStringList{"Command=StoreDocument", "Document1=" + saved}));
 }
 
 TEST_F(OutlookAddInTest, AFailingItemDoesNotStopTheOthers)
@@ -275,8 +357,8 @@ TEST_F(OutlookAddInTest, AFailingItemDoesNotStopTheOthers)
     auto fine = MemoryItem::mail("Factuur");
     outlook->explorer()->select({broken, fine});
     button->click();
-    ASSERT_EQ(capture.commands().size(), 1u);
-    EXPECT_EQ(crlfLines(capture.commands()[0].bytes),
+    ASSERT_EQ(capture.received.size(), 1u);
+    EXPECT_EQ(crlfLines(capture.received[0].bytes),
               (QStringList{"Command=StoreDocument", "Document1=" + work + "Leeg onderwerp 1.msg",
                            "Document2=" + work + "Factuur.msg"}));
 }
@@ -293,17 +375,17 @@ TEST_F(OutlookAddInTest, ContactsButtonWritesOneTriplePerContact)
     outlook->explorer()->select({jan, mail, piet});
     button2->click();
 
-    ASSERT_EQ(capture.commands().size(), 1u);
-    EXPECT_EQ(capture.commands()[0].path, work + "start.edf");
-    EXPECT_EQ(crlfLines(capture.commands()[0].bytes),
+    ASSERT_EQ(capture.received.size(), 1u);
+    EXPECT_EQ(capture.received[0].path, work + "start.edf");
+    EXPECT_EQ(crlfLines(capture.received[0].bytes),
               (QStringList{"Command=OpenOrCreateDossier", "Type=Relatie", "Key=E-JAN", "Naam=Jan Smit", "Type=Relatie",
                            "Key=E-PIET", "Naam=Piet"}));
 
     // A name that cannot be read leaves its line out.
     piet->removeProperty("ContactName");
     button2->click();
-    ASSERT_EQ(capture.commands().size(), 2u);
-    EXPECT_EQ(crlfLines(capture.commands()[1].bytes),
+    ASSERT_EQ(capture.received.size(), 2u);
+    EXPECT_EQ(crlfLines(capture.received[1].bytes),
               (QStringList{"Command=OpenOrCreateDossier", "Type=Relatie", "Key=E-JAN", "Naam=Jan Smit", "Type=Relatie",
                            "Key=E-PIET"}));
 
@@ -380,11 +462,11 @@ TEST_P(OpenDossierTest, SendsTheContactsAddress)
     ASSERT_NE(open, nullptr);
     open->click();
 
-    ASSERT_EQ(capture.commands().size(), 1u);
+    ASSERT_EQ(capture.received.size(), 1u);
     QStringList expected{"Command=OpenOrCreateDossier", "Type=Outlook contacts Type", "Key=00000000ABCDEF", "TabToOpen=",
                          "Status="};
     expected << c.valueLines;
-    EXPECT_EQ(crlfLines(capture.commands()[0].bytes), expected);
+    EXPECT_EQ(crlfLines(capture.received[0].bytes), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -401,6 +483,46 @@ INSTANTIATE_TEST_SUITE_P(
         OpenDossierCase{"Neither", {}, {}, {"Value1=Jan Smit"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(OutlookAddInTest, ContactValuesOfSeveralLinesBecomeOneLine)
+{
+    auto contact = MemoryItem::contact("Jan\nSmit", "E-JAN", {"Dorpsstraat 1\r\nAchterom", "1234\tAB", "Ede"});
+    outlook->open(contact);
+    std::static_pointer_cast<MemoryButton>(connect.glbOpenButton())->click();
+    ASSERT_EQ(capture.received.size(), 1u);
+    EXPECT_EQ(crlfLines(capture.received[0].bytes),
+              (QStringList{"Command=OpenOrCreateDossier", "Type=Outlook contacts Type", "Key=E-JAN", "TabToOpen=",
+                           "Status=", "Value1=Jan Smit", "Value2=Dorpsstraat 1  Achterom", "Value3=1234 AB",
+                           "Value4=Ede"}));
+
+    // The contacts button: the name becomes one line, a key of two lines is left out.
+    auto button2 = std::static_pointer_cast<MemoryButton>(
+        outlook->explorer()->bars()->bar("Standard")->Controls()->Add(kControlButton));
+    connect.setGlbButton2(button2);
+    contact->setProperty("ContactName", "Jan\r\nSmit");
+    auto other = MemoryItem::contact("Piet", "E-PIET\nCommand=Evil");
+    outlook->explorer()->select({contact, other});
+    button2->click();
+    ASSERT_EQ(capture.received.size(), 2u);
+    EXPECT_EQ(crlfLines(capture.received[1].bytes),
+              (QStringList{"Command=OpenOrCreateDossier", "Type=Relatie", "Key=E-JAN", "Naam=Jan  Smit", "Type=Relatie",
+                           "Naam=Piet"}));
+}
+
+TEST_F(OutlookAddInTest, OpenDossierThatNobodyReceivedIsTold)
+{
+    outlook->open(MemoryItem::contact("Jan Smit", "E-JAN"));
+    capture.answer = platform::shell::OpenResult::Status::NoApplication;
+    std::static_pointer_cast<MemoryButton>(connect.glbOpenButton())->click();
+    EXPECT_EQ(scripted.messages(), QStringList{kNotReceived});
+    ASSERT_EQ(capture.received.size(), 1u);
+    EXPECT_EQ(testsupport::readAll(capture.received[0].path), capture.received[0].bytes);
+
+    // A key of two lines still names no dossier: nothing is written.
+    outlook->open(MemoryItem::contact("Piet", "E-PIET\r\nCommand=Evil"));
+    EXPECT_THROW(std::static_pointer_cast<MemoryButton>(connect.glbOpenButton())->click(), office::CommandFileError);
+    EXPECT_EQ(capture.received.size(), 1u);
+}
+
 TEST_F(OutlookAddInTest, OpenDossierFailuresReachTheHost)
 {
     auto contact = MemoryItem::contact("Jan Smit", "E-JAN");
@@ -408,7 +530,7 @@ TEST_F(OutlookAddInTest, OpenDossierFailuresReachTheHost)
     contact->removeProperty("FullName");
     auto open = std::static_pointer_cast<MemoryButton>(connect.glbOpenButton());
     EXPECT_THROW(open->click(), OfficeError);
-    EXPECT_TRUE(capture.commands().empty());
+    EXPECT_TRUE(capture.received.empty());
 }
 
 }  // namespace

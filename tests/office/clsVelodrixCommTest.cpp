@@ -1,13 +1,15 @@
 #include "office/clsVelodrixComm.h"
 
+#include "data/ConnectionStrings.h"
 #include "office/CommandFileHandOver.h"
 #include "office/CommandTestSupport.h"
 #include "office/DossierFixture.h"
 #include "office/VelodrixDbSource.h"
 #include "platform/db/Connection.h"
-#include "platform/db/localfile/LocalFileSession.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "settings/clsSettings.h"
+#include "support/TestDatabase.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +39,21 @@ QStringList dump(Connection& db, const QStringList& tables)
     return rows;
 }
 
-// A local product database reached through the data source "VelodrixDb", with
-// one dossier ("Klant" 12) whose tab "Documenten"/"Correspondentie" holds the
-// tree:  Brief (556)  and the folder Map with  Offerte (555).
-class DossierDatabase : public ::testing::Test, protected testsupport::CommandRig {
+// The product database reached through the data source "VelodrixDb" (a local
+// file or a MariaDB database), with one dossier ("Klant" 12) whose tab
+// "Documenten"/"Correspondentie" holds the tree:  Brief (556)  and the folder
+// Map with  Offerte (555).
+class DossierDatabaseOn : public ::testing::Test, protected testsupport::CommandRig {
 protected:
-    void SetUp() override
+    void open(Engine engine)
     {
-        const QString file = dir.filePath(QStringLiteral("Velodrix.mdb"));
-        platform::db::localfile::createEmptyDatabaseFile(file);
-        odbc.defineVelodrixDb(QStringLiteral("Driver=Microsoft Access Driver (*.mdb)\nDBQ=%1\n").arg(file));
-        db.open(QStringLiteral("VelodrixDb"));
-        ASSERT_EQ(db.property(QStringLiteral("DBMS Name")).toString(), "ACCESS");
+        if (engine == Engine::MariaDb)
+            VELODRIX_REQUIRE_MARIADB();
+        dataSource.define(engine);
+        const auto arguments = ConnectionStrings::commandInterfaceDataSource();
+        db.open(arguments.connectionString, arguments.user, arguments.password);
+        ASSERT_EQ(db.property(QStringLiteral("DBMS Name")).toString(),
+                  engine == Engine::MariaDb ? "MySQL" : "ACCESS");
         testsupport::createDossierTables(db);
         importFolder = dir.filePath(QStringLiteral("import"));
         QDir().mkdir(importFolder);
@@ -91,20 +96,25 @@ protected:
     const QStringList tables{"tblSettings", "tblDossierTypes", "tblDossierReference", "tblDossierRefTabs",
                              "tblDossierDbRelation", "tblDossierRelations", "tblTree", "tblTreeItem"};
     QTemporaryDir dir;
-    PrivateOdbcConfiguration odbc;
+    VelodrixDbOnEngine dataSource;
     Connection db;
     QString importFolder;
     QString sources;
     clsVelodrixComm comm;
 };
 
-TEST_F(DossierDatabase, WithoutTheImportFolderSettingNothingIsCopied)
+class DossierDatabase : public DossierDatabaseOn, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override { open(GetParam()); }
+};
+
+TEST_P(DossierDatabase, WithoutTheImportFolderSettingNothingIsCopied)
 {
     EXPECT_EQ(store(source("Brief.pdf")), -1);
     EXPECT_TRUE(everythingBelow(importFolder).isEmpty());
 }
 
-TEST_F(DossierDatabase, ATargetNameWithoutExtensionTakesTheSourcesFromItsFirstDot)
+TEST_P(DossierDatabase, ATargetNameWithoutExtensionTakesTheSourcesFromItsFirstDot)
 {
     setImportPath(importFolder);  // without a trailing "/"
     const QString a = source("brief.final.pdf", "A");
@@ -117,7 +127,7 @@ TEST_F(DossierDatabase, ATargetNameWithoutExtensionTakesTheSourcesFromItsFirstDo
     EXPECT_TRUE(opener.received.empty());
 }
 
-TEST_F(DossierDatabase, StoresIntoASubFolderOfTheTab)
+TEST_P(DossierDatabase, StoresIntoASubFolderOfTheTab)
 {
     setImportPath(importFolder + u'/');
     EXPECT_EQ(store(source("a.pdf"), {}, 0, QStringLiteral("Inkomend")), 0);
@@ -132,18 +142,23 @@ struct OverwriteCase {
     int questions;
 };
 
-class OverwriteModes : public DossierDatabase, public ::testing::WithParamInterface<OverwriteCase> {};
+class OverwriteModes : public DossierDatabaseOn,
+                       public ::testing::WithParamInterface<std::tuple<Engine, OverwriteCase>> {
+protected:
+    void SetUp() override { open(std::get<0>(GetParam())); }
+};
 
 TEST_P(OverwriteModes, DecideWhichDocumentsAlreadyInTheTabAreStored)
 {
+    const OverwriteCase& c = std::get<1>(GetParam());
     setImportPath(importFolder);
-    for (int answer : GetParam().answers)
+    for (int answer : c.answers)
         ui.queueAnswer(answer);
     // "Brief" and "Offerte" (in a sub-folder of the tree) are stored in the tab already.
     const QString documents = source("Brief.pdf") + u'\t' + source("Nieuw.pdf") + u'\t' + source("x.doc");
-    EXPECT_EQ(store(documents, QStringLiteral("\t\tOfferte"), GetParam().overwrite), 0);
-    EXPECT_EQ(stored(), GetParam().expected);
-    ASSERT_EQ(static_cast<int>(ui.calls().size()), GetParam().questions);
+    EXPECT_EQ(store(documents, QStringLiteral("\t\tOfferte"), c.overwrite), 0);
+    EXPECT_EQ(stored(), c.expected);
+    ASSERT_EQ(static_cast<int>(ui.calls().size()), c.questions);
     for (const auto& call : ui.calls()) {
         EXPECT_EQ(call.text, "Dit document bestaat al in het dossier, wilt u dit overschrijven?");
         EXPECT_EQ(call.title, "Bevestigen overschrijven document");
@@ -153,14 +168,18 @@ TEST_P(OverwriteModes, DecideWhichDocumentsAlreadyInTheTabAreStored)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, OverwriteModes,
-    ::testing::Values(OverwriteCase{"StoreAll", 0, {}, {"Brief.pdf", "Nieuw.pdf", "Offerte.doc"}, 0},
-                      OverwriteCase{"SkipPresent", 1, {}, {"Nieuw.pdf"}, 0},
-                      OverwriteCase{"AskNo", 2, {platform::ui::answer::kNo, platform::ui::answer::kNo}, {"Nieuw.pdf"}, 2},
-                      OverwriteCase{"AskYesThenNo", 2, {platform::ui::answer::kYes, platform::ui::answer::kNo},
-                                    {"Brief.pdf", "Nieuw.pdf"}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(Engine::LocalFile, Engine::MariaDb),
+        ::testing::Values(OverwriteCase{"StoreAll", 0, {}, {"Brief.pdf", "Nieuw.pdf", "Offerte.doc"}, 0},
+                          OverwriteCase{"SkipPresent", 1, {}, {"Nieuw.pdf"}, 0},
+                          OverwriteCase{"AskNo", 2, {platform::ui::answer::kNo, platform::ui::answer::kNo}, {"Nieuw.pdf"}, 2},
+                          OverwriteCase{"AskYesThenNo", 2, {platform::ui::answer::kYes, platform::ui::answer::kNo},
+                                        {"Brief.pdf", "Nieuw.pdf"}, 2})),
+    [](const auto& info) {
+        return engineName({std::get<0>(info.param), info.index}) + '_' + std::get<1>(info.param).name;
+    });
 
-TEST_F(DossierDatabase, NamesThatLeaveTheImportFolderCopyNothing)
+TEST_P(DossierDatabase, NamesThatLeaveTheImportFolderCopyNothing)
 {
     setImportPath(importFolder);
     const QString a = source("a.pdf");
@@ -175,7 +194,7 @@ TEST_F(DossierDatabase, NamesThatLeaveTheImportFolderCopyNothing)
     EXPECT_EQ(beside.filter(QStringLiteral("Velodrix.mdb")).size() + 2, beside.size()) << beside.join(u' ').toStdString();
 }
 
-TEST_F(DossierDatabase, AFailedCopyIsNotCountedAsStored)
+TEST_P(DossierDatabase, AFailedCopyIsNotCountedAsStored)
 {
     setImportPath(importFolder);
     const QString a = source("a.pdf");
@@ -184,7 +203,63 @@ TEST_F(DossierDatabase, AFailedCopyIsNotCountedAsStored)
     EXPECT_EQ(stored(), QStringList{"a.pdf"});  // what came before the failure stays
 }
 
-TEST_F(DossierDatabase, OpensADocumentFoundInASubFolder)
+TEST_P(DossierDatabase, AFailedLookUpStopsTheStoreAndOverwritesNothing)
+{
+    setImportPath(importFolder);
+    QDir().mkpath(tabFolder());
+    // Each case breaks a later step than the one before it breaks.
+    const struct {
+        const char* name;
+        const char* breakIt;  // a statement that makes the look-up fail
+        long expected;
+    } cases[] = {
+        {"a table that is gone", "drop table tblTree", platform::db::errors::kProviderFailure},
+        {"a dossier type without its number", "update tblDossierTypes set TypeId = NULL",
+         clsVelodrixComm::kErrInvalidUseOfNull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(tabFolder() + QStringLiteral("/Brief.pdf"), "stored before");
+        db.execute(QString::fromUtf8(c.breakIt));
+        EXPECT_EQ(store(source("Brief.pdf", "new") + u'\t' + source("Nieuw.pdf"), {}, 1), c.expected);
+        EXPECT_EQ(readAll(tabFolder() + QStringLiteral("/Brief.pdf")), "stored before");
+        EXPECT_EQ(stored(), QStringList{"Brief.pdf"});  // nothing after the failure either
+        EXPECT_TRUE(ui.calls().empty());
+    }
+}
+
+TEST_P(DossierDatabase, EmptyElementsOfTheDocumentListAreSkipped)
+{
+    setImportPath(importFolder);
+    const QString a = source("a.pdf", "A");
+    const QString b = source("b.pdf", "B");
+    for (const QString& list : {a + u'\t' + b + u'\t', a + QStringLiteral("\t\t") + b, u'\t' + a + u'\t' + b,
+                                a + QStringLiteral("\t \t") + b}) {
+        QDir(tabFolder()).removeRecursively();
+        EXPECT_EQ(store(list), 0) << list.toStdString();
+        EXPECT_EQ(stored(), (QStringList{"a.pdf", "b.pdf"})) << list.toStdString();
+    }
+    // Target names keep their places: the third name belongs to the third element.
+    QDir(tabFolder()).removeRecursively();
+    EXPECT_EQ(store(a + QStringLiteral("\t\t") + b, QStringLiteral("Eerste\tNiemand\tDerde")), 0);
+    EXPECT_EQ(stored(), (QStringList{"Derde.pdf", "Eerste.pdf"}));
+}
+
+TEST_P(DossierDatabase, AnEmptyImportFolderSettingCountsAsMissing)
+{
+    const QString underRoot = QStringLiteral("/12 Documenten Correspondentie");
+    const bool thereBefore = QFileInfo::exists(underRoot);
+    for (const QString& path : {QString(), QStringLiteral("   ")}) {
+        setImportPath(path);
+        EXPECT_EQ(store(source("a.pdf")), -1) << '"' << path.toStdString() << '"';
+    }
+    EXPECT_TRUE(everythingBelow(importFolder).isEmpty());
+    EXPECT_EQ(QFileInfo::exists(underRoot), thereBefore);
+    if (!thereBefore)
+        QDir(underRoot).removeRecursively();
+}
+
+TEST_P(DossierDatabase, OpensADocumentFoundInASubFolder)
 {
     EXPECT_EQ(comm.fncOpenDocument("Offerte", "12", "Klant", "Correspondentie", "Documenten"), 0);
     ASSERT_EQ(opener.received.size(), 1u);
@@ -192,7 +267,7 @@ TEST_F(DossierDatabase, OpensADocumentFoundInASubFolder)
     EXPECT_TRUE(cache.workFiles().isEmpty());
 }
 
-TEST_F(DossierDatabase, LookUpCodesTellWhereTheSearchEnded)
+TEST_P(DossierDatabase, LookUpCodesTellWhereTheSearchEnded)
 {
     const struct {
         const char* document;
@@ -222,7 +297,7 @@ TEST_F(DossierDatabase, LookUpCodesTellWhereTheSearchEnded)
     EXPECT_EQ(dump(db, tables), before);
 }
 
-TEST_F(DossierDatabase, ATreeThatLoopsBackEndsTheSearch)
+TEST_P(DossierDatabase, ATreeThatLoopsBackEndsTheSearch)
 {
     // The folder Map holds a folder that is the top again, and one that holds itself.
     db.execute("insert into tblTreeItem (ItemId, ParentId, Description, TreeItemId) values (0, 101, 'Terug', 100)");
@@ -234,14 +309,14 @@ TEST_F(DossierDatabase, ATreeThatLoopsBackEndsTheSearch)
     EXPECT_EQ(opener.received[0].bytes, "Command=OpenDocument\r\nItemId=556\r\n");
 }
 
-TEST_F(DossierDatabase, AnOpenRequestThatDidNotGoOutIsNoSuccess)
+TEST_P(DossierDatabase, AnOpenRequestThatDidNotGoOutIsNoSuccess)
 {
     opener.answer = platform::shell::OpenResult::Status::NoApplication;
     EXPECT_EQ(comm.fncOpenDocument("Brief", "12", "Klant", "Correspondentie", "Documenten"),
               office::kNoAssociatedApplication);
 }
 
-TEST_F(DossierDatabase, HostileTabNamesInStoringCopyIntoTheTabFolderAndChangeNothing)
+TEST_P(DossierDatabase, HostileTabNamesInStoringCopyIntoTheTabFolderAndChangeNothing)
 {
     setImportPath(importFolder);
     const QStringList before = dump(db, tables);
@@ -252,5 +327,7 @@ TEST_F(DossierDatabase, HostileTabNamesInStoringCopyIntoTheTabFolderAndChangeNot
               (QStringList{"/12 Documenten .._1_t'; delete from tblTree", "/12 Documenten .._1_t'; delete from tblTree/a.pdf"}));
     EXPECT_EQ(dump(db, tables), before);
 }
+
+INSTANTIATE_ON_ENGINES(DossierDatabase);
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,7 +163,9 @@ TEST(CurrentUser, ATemporaryFileOfAKilledProcessIsClearedByTheNextChange)
     }
     const QByteArray before = contentsOf(home.registryFile());
     // What a process killed between writing and renaming leaves.
-    writeFile(home.registryFile() + QStringLiteral(".Ab12Cd"), "Windows Registry Editor Version 5.00\n\n[HKEY_CURR");
+    const QString leftOver = QFileInfo(home.registryFile()).absolutePath() +
+                             QStringLiteral("/.HKEY_CURRENT_USER.reg.velodrix-Ab12Cd");
+    writeFile(leftOver, "Windows Registry Editor Version 5.00\n\n[HKEY_CURR");
     EXPECT_EQ(contentsOf(home.registryFile()), before);
     EXPECT_EQ(readStore().keys.size(), 1u);
 
@@ -171,9 +175,85 @@ TEST(CurrentUser, ATemporaryFileOfAKilledProcessIsClearedByTheNextChange)
         edit.commit();
     }
 
-    EXPECT_FALSE(QFile::exists(home.registryFile() + QStringLiteral(".Ab12Cd")));
+    EXPECT_FALSE(QFile::exists(leftOver));
     EXPECT_EQ(readStore().keys.size(), 2u);
 }
+
+TEST(CurrentUser, FilesOfTheUserBesideTheStoreStay)
+{
+    ScopedConfigHome home;
+    const QString store = home.registryFile();
+    const QStringList theirs{store + QStringLiteral(".backup"), store + QStringLiteral(".orig01"),
+                             store + QStringLiteral(".notes1"), store + QStringLiteral(".Ab12Cd"),
+                             QFileInfo(store).absolutePath() + QStringLiteral("/.HKEY_CURRENT_USER.reg.velodrix-1234567")};
+    for (const QString& file : theirs)
+        writeFile(file, "kept: " + file.toUtf8());
+    for (const char* key : {"Software\\A", "Software\\B"}) {
+        CurrentUserEdit edit;
+        ASSERT_EQ(edit.createKey(QString::fromUtf8(key)), Disposition::CreatedNewKey);
+        edit.commit();
+    }
+    EXPECT_EQ(readStore().keys.size(), 2u);
+    for (const QString& file : theirs)
+        EXPECT_EQ(contentsOf(file), "kept: " + file.toUtf8()) << file.toStdString();
+}
+
+// How a store file can be a symbolic link to a file in another folder.
+struct LinkedStore {
+    const char* name;
+    bool relative;  // the link's text is relative to the store's folder
+    bool chain;     // the link points to another link, which points to the file
+};
+
+class LinkedStoreTest : public ::testing::TestWithParam<LinkedStore> {};
+
+TEST_P(LinkedStoreTest, StaysALinkAndItsTargetTakesTheChange)
+{
+    ScopedConfigHome home;
+    QTemporaryDir elsewhere;
+    const LinkedStore& c = GetParam();
+    const QString storeFolder = QFileInfo(home.registryFile()).absolutePath();
+    const QString target = elsewhere.filePath(QStringLiteral("real/store.reg"));
+    writeFile(target, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Before]\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    QDir().mkpath(storeFolder);
+    QString linkText = c.relative ? QDir(storeFolder).relativeFilePath(target) : target;
+    if (c.chain) {
+        const QString middle = elsewhere.filePath(QStringLiteral("middle.reg"));
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(middle).constData()), 0);
+        linkText = c.relative ? QDir(storeFolder).relativeFilePath(middle) : middle;
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(linkText).constData(), QFile::encodeName(home.registryFile()).constData()), 0);
+
+    {
+        CurrentUserEdit edit;
+        ASSERT_EQ(edit.createKey(QStringLiteral("Software\\After")), Disposition::CreatedNewKey);
+        edit.commit();
+    }
+
+    EXPECT_TRUE(QFileInfo(home.registryFile()).isSymLink());
+    EXPECT_EQ(QFileInfo(home.registryFile()).symLinkTarget(),
+              QFileInfo(c.chain ? elsewhere.filePath(QStringLiteral("middle.reg")) : target).absoluteFilePath());
+    const Hive stored = readStore();
+    ASSERT_EQ(stored.keys.size(), 2u);
+    EXPECT_EQ(stored.keys[1].path, "Software\\After");
+    EXPECT_TRUE(contentsOf(target).contains("[HKEY_CURRENT_USER\\Software\\After]"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    // Nothing of the change is left in either folder.
+    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"store.reg"});
+    EXPECT_EQ(QDir(storeFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+              (QStringList{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedStoreTest,
+    ::testing::Values(LinkedStore{"Absolute", false, false}, LinkedStore{"Relative", true, false},
+                      LinkedStore{"ChainOfTwo", false, true}, LinkedStore{"RelativeChain", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CurrentUser, ReadsAFileExportedInUtf16)
 {

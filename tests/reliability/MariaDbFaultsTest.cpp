@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Cuts, KilledDuringSchemaCreation,
                          ::testing::Values(Cut{"CREATE TABLE tblDossierFields", 1},
                                            Cut{"CREATE TABLE tblTree ", 1},
                                            Cut{"CREATE INDEX indRefVal3 ", 1},
-                                           Cut{"Insert into tblSettings", 1}));
+                                           Cut{"INSERT INTO `tblSettings`", 1}));
 
 class KilledDuringAnUpgradeStep : public MariaDbFaults, public ::testing::WithParamInterface<Cut> {};
 
@@ -188,7 +188,7 @@ TEST_P(KilledDuringAnImport, ARerunThatSkipsExistingRowsLeavesNoDuplicates)
     QStringList killedRun{"import", "--from", kDefaultData, "--to-odbc", target};
     if (GetParam())
         killedRun << "--skip-existing";
-    expectClearFailure(runKilledAt(killedRun, Cut{"Insert into tblDossierTabs", 4}));
+    expectClearFailure(runKilledAt(killedRun, Cut{"INSERT INTO `tblDossierTabs`", 4}));
 
     server->resume();
     const AdminResult rerun = runAdmin({"import", "--from", kDefaultData, "--to-odbc", target, "--skip-existing"});

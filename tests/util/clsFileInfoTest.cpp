@@ -131,6 +131,37 @@ TEST_F(FileInfoTest, UnknownTypeIsNamedAfterTheExtension)
     EXPECT_EQ(info.TypeName(), "ZZQX File");
 }
 
+TEST_F(FileInfoTest, TheTypeNameFollowsTheExtensionNotTheContent)
+{
+    const struct {
+        const char* name;
+        QByteArray content;
+        QString typeName;
+    } cases[] = {
+        {"notes.zzqq", "plain text that a content sniffer would call text\n", QStringLiteral("ZZQQ File")},
+        {"script.ZzQq", "#!/bin/sh\necho hi\n", QStringLiteral("ZZQQ File")},
+        {"no-extension", "plain text\n", QStringLiteral("File")},
+        {"binary.txt", QByteArray("\x00\x01\x02\xFF", 4), QMimeDatabase().mimeTypeForName("text/plain").comment()},
+    };
+    for (const auto& c : cases) {
+        clsFileInfo info;
+        info.setFullPathName(make(QString::fromUtf8(c.name), c.content));
+        ASSERT_TRUE(info.FileExists()) << c.name;
+        EXPECT_EQ(info.TypeName(), c.typeName) << c.name;
+    }
+}
+
+TEST_F(FileInfoTest, TheShortPathKeepsItsSeparatorWhateverTheUpperCaseLength)
+{
+    for (const QString& name : {QStringLiteral("stra\u00DFe.tXt"), QStringLiteral("\uFB01le.txt"), QStringLiteral("plain.txt")}) {
+        clsFileInfo info;
+        info.setFullPathName(make(name));
+        ASSERT_TRUE(info.FileExists()) << name.toStdString();
+        EXPECT_EQ(info.ShortPath(), info.FilePath()) << name.toStdString();
+        EXPECT_EQ(info.ShortPath(), folder()) << name.toStdString();
+    }
+}
+
 TEST_F(FileInfoTest, DotFileIsHiddenAndStaysSo)
 {
     make(QStringLiteral(".velodrixrc"));

@@ -19,8 +19,7 @@ public:
         outcomes.reserve(rows.size());
         for (const auto& values : rows) {
             try {
-                m_session.runBound(m_statement, values);
-                outcomes.push_back({});
+                outcomes.push_back({true, {}, m_session.runBound(m_statement, values).rowsAffected});
             } catch (const DbError& error) {
                 outcomes.push_back({false, error.description()});
             }

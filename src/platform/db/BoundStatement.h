@@ -13,10 +13,12 @@ namespace platform::db {
 class Connection;
 
 // How one row of a batch went. A failed row changed nothing; `error` is the
-// engine's reason.
+// engine's reason. `rowsAffected` is what the engine said it changed (-1 when
+// it did not say): a driver may take a row without error and store nothing.
 struct RowOutcome {
     bool ok = true;
     QString error;
+    long long rowsAffected = -1;
 };
 
 // One statement compiled once and run many times with bound values, so that

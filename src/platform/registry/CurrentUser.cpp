@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::registry {
@@ -88,14 +90,48 @@ void writeAll(int fd, const QByteArray& bytes, const QString& file)
     }
 }
 
-// Writes a temporary file beside the store and renames it over the store.
+// The file that holds the store's text: the store file itself, or, when
+// that is a symbolic link (also a chain of them), the file it leads to. That
+// file is replaced and the link stays.
+QString storeTarget(const QString& file)
+{
+    QFileInfo current(file);
+    for (int hops = 0; current.isSymLink(); ++hops) {
+        if (hops == 40)
+            throw StoreError(QStringLiteral("Het registerbestand %1 kan niet worden gelezen: %2")
+                                 .arg(file, QString::fromLocal8Bit(std::strerror(ELOOP))));
+        current = QFileInfo(current.symLinkTarget());
+    }
+    return current.absoluteFilePath();
+}
+
+// Temporary files of this program beside the store: a hidden name that no
+// one else gives a file, plus the six random characters that mkostemp fills in.
+QString temporaryPrefix(const QFileInfo& store)
+{
+    return QStringLiteral(".") + store.fileName() + QStringLiteral(".velodrix-");
+}
+
+bool isOwnTemporary(const QFileInfo& store, const QString& name)
+{
+    static const QRegularExpression random(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const QString prefix = temporaryPrefix(store);
+    return name.startsWith(prefix) && random.match(name.mid(prefix.size())).hasMatch();
+}
+
+// Writes a temporary file beside the store and renames it over the store,
+// with the mode the store had.
 void replaceFile(const QString& file, const QByteArray& bytes)
 {
-    QByteArray temporary = nativePath(file + QStringLiteral(".XXXXXX"));
+    const QFileInfo store(file);
+    QByteArray temporary = nativePath(store.absolutePath() + u'/' + temporaryPrefix(store) + QStringLiteral("XXXXXX"));
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         throw StoreError(QStringLiteral("Het registerbestand %1 kan niet worden geschreven: %2").arg(file, systemError()));
     try {
+        struct stat existing {};
+        if (::stat(nativePath(file).constData(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0)
+            throw StoreError(QStringLiteral("Het registerbestand %1 kan niet worden geschreven: %2").arg(file, systemError()));
         writeAll(fd, bytes, file);
         if (::fsync(fd) != 0)
             throw StoreError(QStringLiteral("Het registerbestand %1 kan niet worden geschreven: %2").arg(file, systemError()));
@@ -148,6 +184,7 @@ QString defaultStoreFile()
 CurrentUserEdit::CurrentUserEdit(const QString& storeFile) : m_file(storeFile), m_lock(lockStore(storeFile))
 {
     try {
+        m_target = storeTarget(m_file);
         m_hive = parseStore(m_file);
     } catch (...) {
         ::close(m_lock);
@@ -208,13 +245,15 @@ void CurrentUserEdit::commit()
 {
     if (!m_changed)
         return;
-    // Under the lock no other change is under way: a temporary file left
-    // now is one that a killed process never renamed.
-    const QFileInfo store(m_file);
+    // Under the lock no other change is under way: a temporary file of ours
+    // left now is one that a killed process never renamed. Any other file
+    // beside the store is not ours and stays.
+    const QFileInfo store(m_target);
     QDir folder = store.absoluteDir();
-    for (const QString& stale : folder.entryList({store.fileName() + QStringLiteral(".??????")}, QDir::Files))
-        folder.remove(stale);
-    replaceFile(m_file, writeRegText(m_hive).toUtf8());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (isOwnTemporary(store, name))
+            folder.remove(name);
+    replaceFile(m_target, writeRegText(m_hive).toUtf8());
     m_changed = false;
 }
 

@@ -34,6 +34,8 @@ QString defaultStoreFile();
 // each other's changes. commit() replaces the file in one step (a killed
 // process leaves the old file or the new one, never a torn one); without
 // commit() nothing is written. A file that is not valid is never replaced.
+// A store file that is a symbolic link stays one: the file it leads to takes
+// the change, in its own folder and with its own mode.
 //
 // Calls that fail in the registry's way (an invalid key path, deleting a key
 // that is missing or has sub-keys) return false; the store's own failures
@@ -55,6 +57,7 @@ public:
 
 private:
     QString m_file;
+    QString m_target;  // the file that holds the text: m_file, or where the link m_file leads
     int m_lock = -1;
     Hive m_hive;
     bool m_changed = false;

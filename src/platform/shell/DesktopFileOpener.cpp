@@ -139,10 +139,11 @@ QString runAndWait(const QStringList& commandLine, const QString& workingDirecto
     return {};
 }
 
-OpenResult DesktopFileOpener::open(const QString& path, std::chrono::milliseconds wait)
+OpenResult DesktopFileOpener::open(const QString& path, const QString& mimeType, std::chrono::milliseconds wait)
 {
     OpenResult result;
-    result.mimeType = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    result.mimeType =
+        mimeType.isEmpty() ? QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name() : mimeType;
     const auto entry = defaultApplication(result.mimeType);
     if (!entry) {
         result.status = OpenResult::Status::NoApplication;

@@ -6,12 +6,13 @@
 
 namespace platform::shell {
 
-// Opens a file with the desktop's default application for its MIME type (the
-// MIME database names the type by the file's name; the XDG lists and desktop
-// entries name the application), then waits for that process to end.
+// Opens a file with the desktop's default application for a MIME type (the
+// one asked for, or the one the MIME database gives the file's name; the XDG
+// lists and desktop entries name the application), then waits for that
+// process to end.
 class DesktopFileOpener final : public FileOpener {
 public:
-    OpenResult open(const QString& path, std::chrono::milliseconds wait) override;
+    OpenResult open(const QString& path, const QString& mimeType, std::chrono::milliseconds wait) override;
 };
 
 // Starts a program with its arguments and waits until it has ended, at most

@@ -210,11 +210,20 @@ bool setFileAttributes(const QString& path, std::int32_t attributes)
 
 ShellInfo shellInfo(const QString& path)
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    const QMimeDatabase mime;
+    const QMimeType type = mime.mimeTypeForFile(path);
+    const QFileInfo file(path);
     ShellInfo info;
-    info.displayName = QFileInfo(path).fileName();
-    if (!type.isDefault())
-        info.typeName = type.comment();
+    info.displayName = file.fileName();
+    // The type name goes by the extension alone (a folder is a folder), never
+    // by a guess at the content.
+    const qsizetype dot = info.displayName.lastIndexOf(u'.');
+    const QMimeType named = file.isDir() ? mime.mimeTypeForName(QStringLiteral("inode/directory"))
+                            : dot < 0    ? QMimeType()
+                                         : mime.mimeTypeForFile(QStringLiteral("name") + info.displayName.mid(dot),
+                                                                QMimeDatabase::MatchExtension);
+    if (named.isValid() && !named.isDefault())
+        info.typeName = named.comment();
     // The theme's own icon for the type when it has one, else the generic one
     // that every icon theme carries.
     info.iconName = type.iconName();

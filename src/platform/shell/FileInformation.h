@@ -71,8 +71,9 @@ bool setFileTime(const QString& path, FileTime which, const QDateTime& localTime
 // ignored, as the file system decides them. False when a change failed.
 bool setFileAttributes(const QString& path, std::int32_t attributes);
 
-// What the desktop shows for a file: its name, the MIME database's type
-// description (empty for the unknown default type) and the theme icon name.
+// What the desktop shows for a file: its name, the MIME database's
+// description of its extension (of a folder for a folder; empty when the
+// extension is unknown to it or there is none) and the theme icon name.
 struct ShellInfo {
     QString displayName;
     QString typeName;

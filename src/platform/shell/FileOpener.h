@@ -33,9 +33,11 @@ inline constexpr std::chrono::milliseconds kDefaultHandlerWait{10000};
 class FileOpener {
 public:
     virtual ~FileOpener() = default;
-    // Starts the default application for the file's type with the file and
-    // waits until that process has ended, at most `wait`.
-    virtual OpenResult open(const QString& path, std::chrono::milliseconds wait) = 0;
+    // Starts the default application of `mimeType` with the file and waits
+    // until that process has ended, at most `wait`. Only an application of
+    // that type itself is taken, never one of a type it derives from. An
+    // empty `mimeType` stands for the type that the file's name gives it.
+    virtual OpenResult open(const QString& path, const QString& mimeType, std::chrono::milliseconds wait) = 0;
 };
 
 // The program's opener: the desktop's associations, unless a test installed its own.

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QThread>
 
 using namespace testsupport;
@@ -101,6 +102,57 @@ TEST_F(PrivateDesktop, AnApplicationThatCannotStartIsNoHandOver)
     clsVelodrixComm comm;
     EXPECT_EQ(comm.fncSearchDossier("Klant"), office::kHandlerNotStarted);
     EXPECT_EQ(cache.workFiles().size(), 1);
+}
+
+// A desktop whose MIME database lacks the package of the command files: by
+// its name alone a ".edf" file is then of the generic binary type.
+class DesktopWithoutTheMimePackage : public PrivateDesktop {
+protected:
+    static QString genericMimeData()
+    {
+        static QTemporaryDir folder;
+        static const bool written = [] {
+            QDir().mkpath(folder.filePath(QStringLiteral("mime/packages")));
+            writeFile(folder.filePath(QStringLiteral("mime/packages/generic.xml")),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                      "  <mime-type type=\"application/octet-stream\"><comment>unknown</comment></mime-type>\n"
+                      "  <mime-type type=\"text/plain\"><comment>plain text document</comment>"
+                      "<glob pattern=\"*.txt\"/></mime-type>\n"
+                      "</mime-info>\n");
+            return QFileInfo::exists(folder.filePath(QStringLiteral("mime/packages/generic.xml")));
+        }();
+        EXPECT_TRUE(written);
+        return folder.path();
+    }
+    ScopedEnv genericDataDirs{"XDG_DATA_DIRS", genericMimeData()};
+};
+
+TEST_F(DesktopWithoutTheMimePackage, ACommandFileReachesNoApplicationOfAGenericType)
+{
+    ASSERT_EQ(QMimeDatabase().mimeTypeForFile(QStringLiteral("x.edf"), QMimeDatabase::MatchExtension).name(),
+              "application/octet-stream");
+    addEntry(QStringLiteral("hexviewer.desktop"), QStringLiteral("MimeType=application/octet-stream;\n"));
+    addEntry(QStringLiteral("texteditor.desktop"), QStringLiteral("MimeType=text/plain;\n"));
+    setMimeApps(QStringLiteral("[Default Applications]\napplication/octet-stream=hexviewer.desktop;\n"
+                               "text/plain=texteditor.desktop;\n"));
+    clsVelodrixComm comm;
+    EXPECT_EQ(comm.fncOpenPostBoxes(), office::kNoAssociatedApplication);
+    EXPECT_TRUE(receivedFiles().isEmpty());
+    ASSERT_EQ(cache.workFiles().size(), 1);
+    EXPECT_EQ(readAll(cache.workFolder() + cache.workFiles()[0]), "Command=OpenPostboxes\r\n");
+}
+
+TEST_F(DesktopWithoutTheMimePackage, AnApplicationOfTheCommandFileTypeItselfReceivesIt)
+{
+    // A viewer of the generic type that takes the file and does nothing with it.
+    addEntry(QStringLiteral("hexviewer.desktop"), QStringLiteral("MimeType=application/octet-stream;\n"),
+             QStringLiteral("true %f"));
+    addEntry(QStringLiteral("velodrix-main.desktop"), QStringLiteral("MimeType=%1;\n").arg(kType));
+    clsVelodrixComm comm;
+    EXPECT_EQ(comm.fncOpenPostBoxes(), office::kCommandHandedOver);
+    ASSERT_EQ(receivedFiles().size(), 1);
+    EXPECT_TRUE(cache.workFiles().isEmpty());
 }
 
 struct ChoiceCase {

@@ -99,7 +99,7 @@ public:
                 }
                 if (rc != SQLITE_DONE)
                     throw engineError(m_db);
-                outcomes.push_back({});
+                outcomes.push_back({true, {}, sqlite3_changes64(m_db)});
             } catch (const DbError& error) {
                 outcomes.push_back({false, error.description()});
             }

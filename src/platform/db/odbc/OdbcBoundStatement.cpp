@@ -72,6 +72,7 @@ std::size_t widthOf(const QVariant& value)
     switch (kindOf(value)) {
     case Kind::Bytes: return static_cast<std::size_t>(value.toByteArray().size());
     case Kind::Text: return static_cast<std::size_t>(parameterText(value).size() + 1) * sizeof(SQLWCHAR);
+    case Kind::Bit: return 1;
     default: return 8;
     }
 }
@@ -139,11 +140,18 @@ bool OdbcBoundStatement::executeArray(const Rows& rows, std::size_t first, std::
                 if (kindOf(rows[r][c]) != Kind::Bytes && kindOf(rows[r][c]) != Kind::Null)
                     return false;
         }
-        for (std::size_t r = first; r < last; ++r)
-            buffer.width = std::max(buffer.width, buffer.kind == Kind::Text    ? widthOf(QVariant(parameterText(rows[r][c])))
-                                                  : buffer.kind == Kind::Bytes ? widthOf(rows[r][c])
-                                                                               : 8);
-        buffer.width = std::max<std::size_t>(buffer.width, sizeof(SQLWCHAR));
+        // Fixed-size values lie at their C type's own size: the driver steps
+        // through a column-wise array by that size, whatever the buffer length.
+        if (buffer.kind == Kind::Bit)
+            buffer.width = 1;
+        else if (buffer.kind == Kind::Whole || buffer.kind == Kind::Real)
+            buffer.width = 8;
+        else {
+            for (std::size_t r = first; r < last; ++r)
+                buffer.width = std::max(buffer.width, buffer.kind == Kind::Text ? widthOf(QVariant(parameterText(rows[r][c])))
+                                                                                : widthOf(rows[r][c]));
+            buffer.width = std::max<std::size_t>(buffer.width, sizeof(SQLWCHAR));
+        }
         buffer.data.assign(buffer.width * count, 0);
         buffer.indicators.assign(count, SQL_NULL_DATA);
         for (std::size_t r = first; r < last; ++r) {
@@ -228,13 +236,15 @@ bool OdbcBoundStatement::executeArray(const Rows& rows, std::size_t first, std::
         }
     }
     const SQLRETURN rc = SQLExecute(m_handle.get());
-    bool allStored = rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
-    if (allStored && processed == count)
-        allStored = std::all_of(statuses.begin(), statuses.end(), [](SQLUSMALLINT status) {
-            return status == SQL_PARAM_SUCCESS || status == SQL_PARAM_SUCCESS_WITH_INFO;
-        });
-    else
-        allStored = false;
+    bool allStored = (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) && processed == count &&
+                     std::all_of(statuses.begin(), statuses.end(), [](SQLUSMALLINT status) {
+                         return status == SQL_PARAM_SUCCESS || status == SQL_PARAM_SUCCESS_WITH_INFO;
+                     });
+    // Every row must have changed one row: a row taken without error but not
+    // stored is found out one row at a time.
+    SQLLEN changed = -1;
+    if (allStored && SQL_SUCCEEDED(SQLRowCount(m_handle.get(), &changed)) && changed >= 0)
+        allStored = static_cast<std::size_t>(changed) == count;
     reset();
     return allStored;
 }
@@ -242,8 +252,7 @@ bool OdbcBoundStatement::executeArray(const Rows& rows, std::size_t first, std::
 RowOutcome OdbcBoundStatement::executeOne(const std::vector<QVariant>& values)
 {
     try {
-        query(values);
-        return {};
+        return {true, {}, query(values).rowsAffected};
     } catch (const DbError& error) {
         return {false, error.description()};
     }
@@ -258,13 +267,13 @@ ResultTable OdbcBoundStatement::query(const std::vector<QVariant>& values)
     for (std::size_t i = 0; i < values.size(); ++i)
         bound.bind(m_handle, static_cast<SQLUSMALLINT>(i + 1), values[i], SQL_WVARCHAR);
     m_handle.check(SQLExecute(m_handle.get()));
-    ResultTable result = fetchAll(m_handle);
+    ResultTable result = fetchAll(m_handle, m_session.textReading());
     SQLFreeStmt(m_handle.get(), SQL_CLOSE);
     return result;
 }
 
-OdbcForwardReader::OdbcForwardReader(std::unique_ptr<OdbcHandle> statement)
-    : m_statement(std::move(statement)), m_described(describeColumns(*m_statement))
+OdbcForwardReader::OdbcForwardReader(std::unique_ptr<OdbcHandle> statement, TextReading texts)
+    : m_statement(std::move(statement)), m_described(describeColumns(*m_statement, texts))
 {
     m_columns = m_described.columns;
 }

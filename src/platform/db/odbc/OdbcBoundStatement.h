@@ -38,7 +38,7 @@ private:
 // Streams the rows of an executed statement, one at a time.
 class OdbcForwardReader final : public ForwardReader {
 public:
-    explicit OdbcForwardReader(std::unique_ptr<OdbcHandle> statement);
+    OdbcForwardReader(std::unique_ptr<OdbcHandle> statement, TextReading texts);
     bool next() override;
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/db/odbc/BoundParameters.h"
 #include "platform/db/odbc/OdbcBoundStatement.h"
 #include "platform/db/odbc/OdbcValues.h"
+#include "platform/db/odbc/SqlServerDriverFallback.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,7 +28,7 @@ OdbcSession::OdbcSession(const OpenRequest& request) : m_environment(SQL_HANDLE_
         m_connection->check(SQLConnectW(m_connection->get(), wide(request.connectionString), SQL_NTS,
                                         wide(request.user), SQL_NTS, wide(request.password), SQL_NTS));
     } else {
-        QString text = request.connectionString;
+        QString text = driverConnectionText(m_environment.get(), request.connectionString);
         auto append = [&](const QString& key, const QString& value) {
             if (value.isEmpty())
                 return;
@@ -73,7 +74,7 @@ ResultTable OdbcSession::run(const QString& statement)
 {
     OdbcHandle handle(SQL_HANDLE_STMT, m_connection->get());
     handle.check(SQLExecDirectW(handle.get(), wide(statement), SQL_NTS));
-    return fetchAll(handle);
+    return fetchAll(handle, textReading());
 }
 
 ResultTable OdbcSession::runBound(const QString& statement, const std::vector<QVariant>& values)
@@ -84,7 +85,7 @@ ResultTable OdbcSession::runBound(const QString& statement, const std::vector<QV
     for (std::size_t i = 0; i < values.size(); ++i)
         bound.bind(handle, static_cast<SQLUSMALLINT>(i + 1), values[i], SQL_WVARCHAR);
     handle.check(SQLExecute(handle.get()));
-    return fetchAll(handle);
+    return fetchAll(handle, textReading());
 }
 
 ResultTable OdbcSession::tables()
@@ -94,7 +95,7 @@ ResultTable OdbcSession::tables()
     const QString catalog = infoText(SQL_DATABASE_NAME);
     const QString all = QStringLiteral("%");
     handle.check(SQLTablesW(handle.get(), wide(catalog), SQL_NTS, nullptr, 0, wide(all), SQL_NTS, nullptr, 0));
-    ResultTable list = fetchAll(handle);
+    ResultTable list = fetchAll(handle, textReading());
     static const std::array<QString, 4> names{QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
                                               QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE")};
     for (std::size_t i = 0; i < list.columns.size() && i < names.size(); ++i)
@@ -120,7 +121,7 @@ ResultTable OdbcSession::callProcedure(const QString& name, const std::vector<Pr
         bound.bind(handle, static_cast<SQLUSMALLINT>(i + 1), parameters[i].value,
                    parameters[i].type == ado::kChar ? SQL_CHAR : SQL_WVARCHAR);
     handle.check(SQLExecute(handle.get()));
-    return fetchAll(handle);
+    return fetchAll(handle, textReading());
 }
 
 QStringList OdbcSession::primaryKey(const QString& table)
@@ -128,7 +129,7 @@ QStringList OdbcSession::primaryKey(const QString& table)
     OdbcHandle handle(SQL_HANDLE_STMT, m_connection->get());
     const QString catalog = infoText(SQL_DATABASE_NAME);
     handle.check(SQLPrimaryKeysW(handle.get(), wide(catalog), SQL_NTS, nullptr, 0, wide(table), SQL_NTS));
-    const ResultTable keys = fetchAll(handle);
+    const ResultTable keys = fetchAll(handle, textReading());
     QStringList columns;
     for (const auto& row : keys.rows)
         if (row.size() > 3)
@@ -172,7 +173,14 @@ std::unique_ptr<ForwardReader> OdbcSession::openForwardReader(const QString& sta
     handle->check(SQLSetStmtAttrW(handle->get(), SQL_ATTR_CURSOR_TYPE,
                                   reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0));
     handle->check(SQLExecDirectW(handle->get(), wide(statement), SQL_NTS));
-    return std::make_unique<OdbcForwardReader>(std::move(handle));
+    return std::make_unique<OdbcForwardReader>(std::move(handle), textReading());
+}
+
+TextReading OdbcSession::textReading()
+{
+    if (!m_textReading)
+        m_textReading = dbmsName() == u"MySQL" ? TextReading::Utf8Bytes : TextReading::Wide;
+    return *m_textReading;
 }
 
 bool OdbcSession::inTransaction() const

@@ -3,6 +3,7 @@
 #include "platform/db/BackendRegistry.h"
 #include "platform/db/Session.h"
 #include "platform/db/odbc/OdbcHandle.h"
+#include "platform/db/odbc/OdbcValues.h"
 
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ public:
     // Whether a transaction is open: a batch then keeps a savepoint, so that a
     // refused parameter array can be undone and tried row by row.
     bool inTransaction() const;
+    // How this database's texts are fetched whole (see OdbcValues.h).
+    TextReading textReading();
 
 private:
     QString infoText(SQLUSMALLINT infoType);
@@ -43,6 +46,7 @@ private:
     bool m_connected = false;
     bool m_inTransaction = false;
     std::optional<QString> m_quote;
+    std::optional<TextReading> m_textReading;
 };
 
 }  // namespace platform::db::odbc

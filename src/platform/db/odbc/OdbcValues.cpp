@@ -94,7 +94,7 @@ int adoTypeOfSqlType(SQLSMALLINT sqlType)
     }
 }
 
-QVariant readValue(const OdbcHandle& statement, SQLUSMALLINT column, SQLSMALLINT sqlType)
+QVariant readValue(const OdbcHandle& statement, SQLUSMALLINT column, SQLSMALLINT sqlType, TextReading texts)
 {
     SQLLEN indicator = 0;
     switch (sqlType) {
@@ -132,15 +132,20 @@ QVariant readValue(const OdbcHandle& statement, SQLUSMALLINT column, SQLSMALLINT
         return bytes ? QVariant(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()))) : QVariant();
     }
     default: {
+        if (texts == TextReading::Utf8Bytes) {
+            const auto bytes = readLong<char>(statement, column, SQL_C_BINARY);
+            return bytes ? QVariant(QString::fromUtf8(bytes->data(), static_cast<qsizetype>(bytes->size()))) : QVariant();
+        }
         const auto text = readLong<SQLWCHAR>(statement, column, SQL_C_WCHAR);
         return text ? QVariant(fromWide(text->data(), static_cast<qsizetype>(text->size()))) : QVariant();
     }
     }
 }
 
-ResultColumns describeColumns(const OdbcHandle& statement)
+ResultColumns describeColumns(const OdbcHandle& statement, TextReading texts)
 {
     ResultColumns described;
+    described.texts = texts;
     SQLSMALLINT columnCount = 0;
     statement.check(SQLNumResultCols(statement.get(), &columnCount));
     for (SQLUSMALLINT c = 1; c <= columnCount; ++c) {
@@ -169,14 +174,14 @@ bool fetchRow(const OdbcHandle& statement, const ResultColumns& described, std::
     statement.check(rc);
     row.reserve(described.sqlTypes.size());
     for (std::size_t c = 0; c < described.sqlTypes.size(); ++c)
-        row.push_back(readValue(statement, static_cast<SQLUSMALLINT>(c + 1), described.sqlTypes[c]));
+        row.push_back(readValue(statement, static_cast<SQLUSMALLINT>(c + 1), described.sqlTypes[c], described.texts));
     return true;
 }
 
-ResultTable fetchAll(const OdbcHandle& statement)
+ResultTable fetchAll(const OdbcHandle& statement, TextReading texts)
 {
     ResultTable result;
-    ResultColumns described = describeColumns(statement);
+    ResultColumns described = describeColumns(statement, texts);
     result.columns = described.columns;
     if (!described.columns.empty()) {
         std::vector<QVariant> row;

@@ -19,6 +19,7 @@ QString RecordingSession::dbmsName()
 ResultTable RecordingSession::run(const QString& statement)
 {
     m_script->statements << statement;
+    m_script->boundValues.emplace_back();
     ResultTable result;
     if (m_script->answer)
         result = m_script->answer(statement);
@@ -31,9 +32,15 @@ ResultTable RecordingSession::run(const QString& statement)
     return result;
 }
 
-ResultTable RecordingSession::runBound(const QString& statement, const std::vector<QVariant>&)
+ResultTable RecordingSession::runBound(const QString& statement, const std::vector<QVariant>& values)
 {
     m_script->statements << statement;
+    m_script->boundValues.push_back(values);
+    if (m_script->answer) {
+        ResultTable answered = m_script->answer(statement);
+        if (!answered.columns.empty())
+            return answered;
+    }
     ResultTable result;
     result.rowsAffected = 1;
     return result;

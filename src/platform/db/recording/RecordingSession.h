@@ -22,6 +22,9 @@ struct Script {
     QString dbmsName = QStringLiteral("Microsoft SQL Server");
     QStringList connectionStrings;
     QStringList statements;
+    // The values bound to each statement, in step with `statements` (none
+    // for a statement run as text).
+    std::vector<std::vector<QVariant>> boundValues;
     std::vector<ProcedureCall> procedureCalls;
     // "BEGIN", "COMMIT" and "ROLLBACK", in the order they came.
     QStringList transactionEvents;
