@@ -17,6 +17,7 @@
 #include "support/CreatedDatabase.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,20 +58,31 @@ double upgrade(db::Connection& connection)
 {
     clsUpdateDb engine;
     engine.setDbConnection(&connection);
-    return bench::seconds([&] { engine.fncUpdateDb(); });
+    // Where the time goes: each step, with the write of its version.
+    QElapsedTimer step;
+    QStringList steps;
+    engine.setVersionWritten([&](const QString& version) {
+        steps << QStringLiteral("%1 %2 s").arg(version).arg(double(step.nsecsElapsed()) / 1e9, 0, 'f', 2);
+        step.restart();
+    });
+    step.start();
+    const double total = bench::seconds([&] { engine.fncUpdateDb(); });
+    std::printf("  steps: %s\n", qPrintable(steps.join(QStringLiteral(", "))));
+    return total;
 }
 
 // ---------------------------------------------------------------------------
 
-const QString kLocalFill = QStringLiteral(
-    "BEGIN;\n"
-    "UPDATE tblCheckListRefFields SET clGuid = (SELECT '{' || substr(h, 1, 8) || '-' || substr(h, 9, 4) || '-' || "
-    "substr(h, 13, 4) || '-' || substr(h, 17, 4) || '-' || substr(h, 21, 12) || '}' FROM (SELECT hex(randomblob(16)) "
-    "AS h));\n"
-    "UPDATE tblDocument SET DocGuid = (SELECT '{' || substr(h, 1, 8) || '-' || substr(h, 9, 4) || '-' || "
-    "substr(h, 13, 4) || '-' || substr(h, 17, 4) || '-' || substr(h, 21, 12) || '}' FROM (SELECT hex(randomblob(16)) "
-    "AS h)) WHERE DocGuid IS NULL;\n"
-    "COMMIT;\n");
+// Each row its own random GUID text: the functions are called per row (a
+// scalar subquery would be computed once and give every row the same GUID).
+const QString kLocalGuid = QStringLiteral(
+    "'{' || hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-' || hex(randomblob(2)) || '-' || "
+    "hex(randomblob(2)) || '-' || hex(randomblob(6)) || '}'");
+const QString kLocalFill = QStringLiteral("BEGIN;\n"
+                                          "UPDATE tblCheckListRefFields SET clGuid = %1;\n"
+                                          "UPDATE tblDocument SET DocGuid = %1 WHERE DocGuid IS NULL;\n"
+                                          "COMMIT;\n")
+                               .arg(kLocalGuid);
 
 void fillLocal(db::Connection& connection, int documents)
 {

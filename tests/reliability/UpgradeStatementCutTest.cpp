@@ -6,6 +6,7 @@
 #include "platform/db/BackendRegistry.h"
 #include "platform/db/odbc/OdbcSession.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "schema/clsUpdateDb.h"
 #include "support/CreatedDatabase.h"
 #include "support/InterceptingSession.h"
 #include "support/SchemaProbe.h"
@@ -65,33 +66,51 @@ db::Connection openWatched(const QString& connectionString, const InterceptingSe
     return connection;
 }
 
-TEST(UpgradeCutOnMariaDb, AfterAnyStatementARerunEndsAsAnUndisturbedRun)
+const QStringList kSteps{"1.0.9", "1.1.0", "1.1.1", "1.1.2", "1.1.3", "1.1.4", "1.1.5", "1.1.6", "1.1.7", "1.1.8"};
+
+// One step per test, so that the cuts of the steps can run side by side.
+class UpgradeCutOnMariaDb : public ::testing::TestWithParam<QString> {};
+
+TEST_P(UpgradeCutOnMariaDb, AfterAnyStatementOfTheStepARerunEndsAsAnUndisturbedRun)
 {
     VELODRIX_REQUIRE_MARIADB();
     platform::ui::ScriptedUserInterface quiet;
     const platform::ui::ScopedUserInterface installed{quiet};
 
+    // The undisturbed run, with the step each statement belongs to.
     TestDatabase reference(Engine::MariaDb);
     QStringList sent;
+    std::vector<QString> stepOf;
     {
         db::Connection setup;
         setup.open(reference.connectionString());
         makeCreatedAt108(setup);
-        db::Connection watched = openWatched(reference.connectionString(), [&](const QString& s) { sent << s; });
-        ASSERT_EQ(runUpgrade(watched).versionsWritten.size(), 10);
+        qsizetype done = 0;
+        db::Connection watched = openWatched(reference.connectionString(), [&](const QString& statement) {
+            sent << statement;
+            stepOf.push_back(kSteps.value(done));
+        });
+        clsUpdateDb engine;
+        engine.setDbConnection(&watched);
+        engine.setVersionWritten([&](const QString&) { ++done; });
+        engine.fncUpdateDb();
+        ASSERT_EQ(done, kSteps.size());
     }
     db::Connection referenceDb;
     referenceDb.open(reference.connectionString());
     const QStringList expected = contents(referenceDb);
 
-    // A cut after a row statement leaves what a cut after the statement before
-    // a run of row statements leaves (the rows go with their transaction):
-    // every other statement is cut after, and the last of each run of rows.
+    // A cut after a row statement leaves what a cut after the statement
+    // before a run of row statements leaves (the rows go with their
+    // transaction), and a cut after a read what a cut before it leaves: the
+    // run is cut after every other statement and after the last of each run
+    // of rows.
     std::vector<int> cuts;
     for (int i = 0; i + 1 < sent.size(); ++i)
-        if (!isRowStatement(sent[i]) || !isRowStatement(sent[i + 1]))
+        if (stepOf[static_cast<std::size_t>(i)] == GetParam() && !sent[i].startsWith("select", Qt::CaseInsensitive) &&
+            (!isRowStatement(sent[i]) || !isRowStatement(sent[i + 1])))
             cuts.push_back(i + 1);
-    RecordProperty("cuts", static_cast<int>(cuts.size()));
+    ASSERT_FALSE(cuts.empty());
 
     for (const int cut : cuts) {
         SCOPED_TRACE("cut after statement " + std::to_string(cut) + ": " + sent[cut - 1].left(80).toStdString());
@@ -115,5 +134,8 @@ TEST(UpgradeCutOnMariaDb, AfterAnyStatementARerunEndsAsAnUndisturbedRun)
         EXPECT_TRUE(quiet.messages().isEmpty()) << quiet.messages().join('\n').toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, UpgradeCutOnMariaDb, ::testing::ValuesIn(kSteps.begin(), kSteps.end()),
+                         [](const auto& info) { return "To" + info.param.toStdString().erase(1, 1).erase(2, 1); });
 
 }  // namespace
