@@ -45,17 +45,41 @@ double runClient(const QString& program, const QStringList& arguments, const QBy
     });
 }
 
-void report(const char* engine, int documents, double upgrade, long peakBefore, long peakAfter, const char* client,
-            double fills)
+struct Measured {
+    double seconds = 0;
+    long peakBefore = 0;  // KiB
+    long peakAfter = 0;
+};
+
+void report(const char* engine, int documents, const Measured& upgrade, const char* client, double fills)
 {
     std::printf("%-10s %8d documents: upgrade %8.2f s, peak RSS %6.1f MB (%6.1f MB before the upgrade); "
                 "set-based fills by %-7s %7.2f s; ratio %.2f\n",
-                engine, documents, upgrade, peakAfter / 1024.0, peakBefore / 1024.0, client, fills, upgrade / fills);
+                engine, documents, upgrade.seconds, upgrade.peakAfter / 1024.0, upgrade.peakBefore / 1024.0, client,
+                fills, upgrade.seconds / fills);
     std::fflush(stdout);
 }
 
-double upgrade(db::Connection& connection)
+// The client's copy gets the two GUID columns and their indexes first.
+void addGuidColumns(const QString& connectionString, bool mySql)
 {
+    db::Connection connection;
+    connection.open(connectionString);
+    const QString prefix = mySql ? QStringLiteral("(38)") : QString();
+    for (const QString& statement : {QStringLiteral("ALTER TABLE tblDocument ADD COLUMN DocGuid Text(38)"),
+                                     QStringLiteral("CREATE INDEX indDocGuid on tblDocument (DocGuid%1)").arg(prefix),
+                                     QStringLiteral("ALTER TABLE tblCheckListRefFields ADD COLUMN clGuid Text(38)"),
+                                     QStringLiteral("CREATE INDEX indCheckGuid on tblChecklistRefFields  (CLGuid%1)")
+                                         .arg(prefix)})
+        connection.execute(statement);
+}
+
+Measured upgrade(const QString& connectionString)
+{
+    Measured measured;
+    measured.peakBefore = bench::kilobytes("VmHWM:");
+    db::Connection connection;
+    connection.open(connectionString);
     clsUpdateDb engine;
     engine.setDbConnection(&connection);
     // Where the time goes: each step, with the write of its version.
@@ -66,9 +90,10 @@ double upgrade(db::Connection& connection)
         step.restart();
     });
     step.start();
-    const double total = bench::seconds([&] { engine.fncUpdateDb(); });
+    measured.seconds = bench::seconds([&] { engine.fncUpdateDb(); });
+    measured.peakAfter = bench::kilobytes("VmHWM:");
     std::printf("  steps: %s\n", qPrintable(steps.join(QStringLiteral(", "))));
-    return total;
+    return measured;
 }
 
 // ---------------------------------------------------------------------------
@@ -116,27 +141,10 @@ void benchLocalFile(int documents)
         fillLocal(connection, documents);
     }
     QFile::copy(timed, client);
-    {
-        // The client's copy gets the two GUID columns and their indexes first.
-        db::Connection connection;
-        connection.open(prefix + client);
-        for (const char* statement : {"ALTER TABLE tblDocument ADD COLUMN DocGuid Text(38)",
-                                      "CREATE INDEX indDocGuid on tblDocument (DocGuid)",
-                                      "ALTER TABLE tblCheckListRefFields ADD COLUMN clGuid Text(38)",
-                                      "CREATE INDEX indCheckGuid on tblChecklistRefFields  (CLGuid)"})
-            connection.execute(QString::fromLatin1(statement));
-    }
-
-    const long before = bench::kilobytes("VmHWM:");
-    double seconds = 0;
-    {
-        db::Connection connection;
-        connection.open(prefix + timed);
-        seconds = upgrade(connection);
-    }
-    const long after = bench::kilobytes("VmHWM:");
+    addGuidColumns(prefix + client, false);
+    const Measured measured = upgrade(prefix + timed);
     const double fills = runClient(QStringLiteral("sqlite3"), {client}, kLocalFill.toUtf8());
-    report("local file", documents, seconds, before, after, "sqlite3", fills);
+    report("local file", documents, measured, "sqlite3", fills);
 }
 
 // ---------------------------------------------------------------------------
@@ -196,24 +204,8 @@ void benchMariaDb(int documents)
         testsupport::createAt108(connection, true);
         fillMariaDb(connection, documents);
     }
-    {
-        db::Connection connection;
-        connection.open(client.connectionString());
-        for (const char* statement : {"ALTER TABLE tblDocument ADD COLUMN DocGuid Text(38)",
-                                      "CREATE INDEX indDocGuid on tblDocument (DocGuid(38))",
-                                      "ALTER TABLE tblCheckListRefFields ADD COLUMN clGuid Text(38)",
-                                      "CREATE INDEX indCheckGuid on tblChecklistRefFields  (CLGuid(38))"})
-            connection.execute(QString::fromLatin1(statement));
-    }
-
-    const long before = bench::kilobytes("VmHWM:");
-    double seconds = 0;
-    {
-        db::Connection connection;
-        connection.open(timed.connectionString());
-        seconds = upgrade(connection);
-    }
-    const long after = bench::kilobytes("VmHWM:");
+    addGuidColumns(client.connectionString(), true);
+    const Measured measured = upgrade(timed.connectionString());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MYSQL_PWD"), odbcValue(timed.server, QStringLiteral("Pwd")));
@@ -226,7 +218,7 @@ void benchMariaDb(int documents)
         QByteArrayLiteral("UPDATE tblCheckListRefFields SET clGuid = CONCAT('{', UPPER(UUID()), '}');\n"
                           "UPDATE tblDocument SET DocGuid = CONCAT('{', UPPER(UUID()), '}') WHERE DocGuid IS NULL;\n"),
         environment);
-    report("MariaDB", documents, seconds, before, after, "mariadb", fills);
+    report("MariaDB", documents, measured, "mariadb", fills);
 }
 
 }  // namespace
