@@ -72,10 +72,13 @@ if(BUILD_TESTING)
   add_test(NAME packaging.shipped_files
     COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check-shipped-files.sh
     ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_INSTALL_PREFIX})
-  add_test(NAME packaging.default_generator
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check-default-generator.sh
-    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/default-generator)
-  set_tests_properties(packaging.default_generator PROPERTIES TIMEOUT 1800)
+  # The rules are the same in the sanitized build: checked once, in the regular one.
+  if(NOT VELODRIX_SANITIZE)
+    add_test(NAME packaging.default_generator
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/check-default-generator.sh
+      ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/default-generator)
+    set_tests_properties(packaging.default_generator PROPERTIES TIMEOUT 1800)
+  endif()
 endif()
 
 # The Debian package (scripts/package.sh): cpack -G DEB in the build folder.
