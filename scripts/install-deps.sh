@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the project builds, runs and tests with.
-# Only what is missing is installed, so a second run is quick.
+# Installs the Debian 12 packages that are missing, so a second run is quick.
+#   install-deps.sh             everything the project builds, runs and tests with
+#   install-deps.sh --programs  only what the two programs need to build and run
+#                               (scripts/run.sh)
 set -euo pipefail
 
-packages=(
+# What the programs need to build and run: the compiler and CMake, Qt with
+# its translations (the standard buttons in Dutch) and its SVG plugins (the
+# window icon), SQLite and unixODBC.
+programs=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsqlite3-dev sqlite3
-  unixodbc-dev unixodbc
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libqt6svg6
+  libsqlite3-dev
+  unixodbc-dev
+)
+
+# What the tests, the sanitizer stage, the fuzzers, the benchmarks and the
+# Debian package need as well.
+tests=(
+  sqlite3 unixodbc
   libgtest-dev libbenchmark-dev
   mariadb-server mariadb-client odbc-mariadb
   # FreeTDS's ODBC driver, which stands in for the driver named "SQL Server"
   tdsodbc
-  xvfb strace
+  xvfb x11-utils strace
   clang libclang-rt-14-dev llvm
   dpkg-dev lintian desktop-file-utils libxml2-utils shared-mime-info man-db
 )
+
+case "${1:-}" in
+  "") packages=("${programs[@]}" "${tests[@]}") ;;
+  --programs) packages=("${programs[@]}") ;;
+  *) echo "usage: scripts/install-deps.sh [--programs]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

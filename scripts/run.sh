@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and shows the whole job on a local
+# Installs what the programs need, builds the two programs and the default
+# data (scripts/test.sh builds the tests), and shows the whole job on a local
 # application database: velodrix-db makes a new database file at the current
 # schema version (from the default-data database), the program's unattended
 # run records the document folder in it, and velodrix-db shows the result.
@@ -8,8 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 demo=${DEMO_DIR:-$build/demo}
 
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/install-deps.sh" --programs
+"$root/scripts/build.sh" --programs
 
 mkdir -p "$demo/Documenten"
 rm -f "$demo/Velodrix.mdb"

@@ -2,16 +2,22 @@
 
 #include "data/General.h"
 #include "data/modData.h"
+#include "platform/db/BoundStatement.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Session.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/UserInterface.h"
+#include "schema/KeyedPages.h"
 #include "schema/SchemaCatalogue.h"
 #include "util/modCreateGuid.h"
 
+#include <algorithm>
+#include <optional>
 #include <variant>
 
 using platform::db::DbError;
 using platform::db::Recordset;
+using Rows = std::vector<std::vector<QVariant>>;
 namespace errors = platform::db::errors;
 
 namespace {
@@ -58,11 +64,28 @@ const ChainRow* findChainRow(const QString& version)
     return nullptr;
 }
 
+QString errorText(const DbError& error)
+{
+    return error.description() + QStringLiteral(" (") + QString::number(error.number()) + u')';
+}
+
 void reportError(const DbError& error, const QString& routine)
 {
-    platform::ui::current().msgBox(error.description() + QStringLiteral(" (") + QString::number(error.number()) +
-                                       u')',
-                                   platform::ui::style::kCritical, QStringLiteral("Error in ") + routine);
+    platform::ui::current().msgBox(errorText(error), platform::ui::style::kCritical, QStringLiteral("Error in ") + routine);
+}
+
+platform::db::Session& sessionOf(platform::db::Connection* connection)
+{
+    const auto session = connection ? connection->session() : nullptr;
+    if (!session)
+        throw DbError(errors::kObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    return *session;
+}
+
+DbError missingColumn()
+{
+    return DbError(errors::kItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to "
+                                                         "the requested name or ordinal."));
 }
 
 }  // namespace
@@ -94,12 +117,15 @@ long clsUpdateDb::fncUpdateDb()
                 value.clear();
                 break;
             }
+            // What a step has to say waits until its transaction has ended.
+            const schema::HeldMessages::Hold hold(m_messages);
             // A step and the write of its version form one transaction: a run
             // cut off inside the step leaves the previous version, and the rows
             // the step inserted go with it, so that a rerun does not insert
-            // them twice. MySQL commits at each schema change, so there the
-            // transaction holds what follows the step's last schema change
-            // (its seed rows); a rerun's schema changes fail and are ignored.
+            // them twice. MySQL commits at each schema change, so there every
+            // step makes its schema changes first: the transaction then holds
+            // all of its rows and the version; a rerun's schema changes fail
+            // and are ignored.
             platform::db::Transaction transaction(*mDbConnection);
             if (General::fncIsAccess(mDbConnection)) {
                 // The transaction holds the file's write lock: a second run that
@@ -177,23 +203,76 @@ void clsUpdateDb::fncIsVelodrixDb(bool& prmIsVelodrixDb)
 
 void clsUpdateDb::CopyData(const QString& prmTable, const QString& prmFromColumn, const QString& prmToColumn)
 {
-    Recordset rows =
-        modData::fncOpenRecordset(QStringLiteral("select * from ") + prmTable, modData::kCommandText, mDbConnection);
     // Report and end; a column that is not there (3265) ends it without a word.
     try {
-        if (!rows.eof()) {
-            for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-                rows.field(prmToColumn).setValue(rows.field(prmFromColumn).value());
-                rows.update();
-            }
-            rows.close();
-        }
+        copyColumn(prmTable, prmFromColumn, prmToColumn);
     } catch (const DbError& error) {
-        if (rows.isOpen())
-            rows.close();
         if (error.number() != errors::kItemNotFound)
-            reportError(error, QStringLiteral("CopyData"));
+            m_messages.show(errorText(error), platform::ui::style::kCritical, QStringLiteral("Error in CopyData"));
     }
+}
+
+void clsUpdateDb::copyColumn(const QString& table, const QString& fromColumn, const QString& toColumn)
+{
+    platform::db::Session& session = sessionOf(mDbConnection);
+    platform::db::ResultTable shape;
+    try {
+        shape = session.runBound(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(session.quoteIdentifier(table)), {});
+    } catch (const DbError&) {
+        // As a record set that could not be opened: its first use fails.
+        throw DbError(errors::kObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    }
+    auto columnNamed = [&shape](const QString& name) {
+        for (const auto& column : shape.columns)
+            if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+                return column.name;
+        throw missingColumn();
+    };
+    const QString from = columnNamed(fromColumn);
+    const QString to = columnNamed(toColumn);
+    const QString key = schema::singleKeyColumn(*mDbConnection, table);
+    if (key.isEmpty()) {
+        copyThroughRecordset(table, from, to);
+        return;
+    }
+
+    // The rows in key order, a page at a time, each written by its key.
+    schema::KeyedPages pages(*mDbConnection, dialect(), table, key, {from, to});
+    const auto write = platform::db::prepareStatement(
+        *mDbConnection, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                            .arg(session.quoteIdentifier(table), session.quoteIdentifier(to), session.quoteIdentifier(key)));
+    for (Rows page = pages.next(); !page.empty(); page = pages.next()) {
+        Rows values;
+        values.reserve(page.size());
+        for (const auto& row : page)
+            values.push_back({row[1], row[0]});
+        const std::vector<platform::db::RowOutcome> outcomes = write->executeRows(values);
+        const auto refused = std::find_if(outcomes.begin(), outcomes.end(), [](const auto& o) { return !o.ok; });
+        if (refused == outcomes.end())
+            continue;
+        // The copy ends at the refused row: the rows after it in this page
+        // get back what they held.
+        Rows undo;
+        for (auto at = static_cast<std::size_t>(refused - outcomes.begin()) + 1; at < page.size(); ++at)
+            if (outcomes[at].ok)
+                undo.push_back({page[at][2], page[at][0]});
+        if (!undo.empty())
+            write->executeRows(undo);
+        throw DbError(errors::kProviderFailure, refused->error);
+    }
+}
+
+void clsUpdateDb::copyThroughRecordset(const QString& table, const QString& fromColumn, const QString& toColumn)
+{
+    // A table without a key of one column: walked as a record set, whose
+    // rows are found by their values.
+    Recordset rows =
+        modData::fncOpenRecordset(QStringLiteral("select * from ") + table, modData::kCommandText, mDbConnection);
+    for (; !rows.eof(); rows.moveNext()) {
+        rows.field(toColumn).setValue(rows.field(fromColumn).value());
+        rows.update();
+    }
+    rows.close();
 }
 
 void clsUpdateDb::executeIgnoringFailure(const QString& statement)
@@ -223,20 +302,37 @@ schema::Dialect clsUpdateDb::dialect()
     return modData::fncIsMySql(mDbConnection) ? schema::Dialect::MySql : schema::Dialect::SqlServer;
 }
 
-void clsUpdateDb::fillGuids(const QString& query, const QString& column)
+void clsUpdateDb::fillGuids(const QString& table, const QString& column, bool onlyEmpty)
 {
-    Recordset rows = modData::fncOpenRecordset(query, modData::kCommandText, mDbConnection);
-    if (!rows.isOpen())
+    platform::db::Session& session = sessionOf(mDbConnection);
+    QString key = schema::singleKeyColumn(*mDbConnection, table);
+    if (key.isEmpty())
+        key = QStringLiteral("Id");
+    std::optional<schema::KeyedPages> pages;
+    std::unique_ptr<platform::db::BoundStatement> write;
+    Rows page;
+    try {
+        pages.emplace(*mDbConnection, dialect(), table, key, QStringList{},
+                      onlyEmpty ? session.quoteIdentifier(column) + QStringLiteral(" IS NULL") : QString());
+        write = platform::db::prepareStatement(*mDbConnection,
+                                               QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                                   .arg(session.quoteIdentifier(table), session.quoteIdentifier(column),
+                                                        session.quoteIdentifier(key)));
+        page = pages->next();
+    } catch (const DbError&) {
+        // A table that cannot be read makes the fill do nothing.
         return;
-    for (; !rows.eof(); rows.moveNext()) {
-        // A row whose update fails keeps what it had; the fill goes on.
-        try {
-            QString guid;
-            modCreateGuid::fncCreateGuid(guid);
-            rows.field(column).setValue(guid);
-            rows.update();
-        } catch (const DbError&) {
-        }
     }
-    rows.close();
+    // Each row its own GUID. A row whose update fails keeps what it had and
+    // the fill goes on; only a connection that fails ends it.
+    for (; !page.empty(); page = pages->next()) {
+        Rows values;
+        values.reserve(page.size());
+        for (const auto& row : page) {
+            QString guid;
+            if (modCreateGuid::fncCreateGuid(guid) == 0)
+                values.push_back({guid, row.front()});
+        }
+        write->executeRows(values);
+    }
 }

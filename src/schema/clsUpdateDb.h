@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Connection.h"
+#include "schema/HeldMessages.h"
 #include "settings/clsSettings.h"
 
 #include <QString>
@@ -23,7 +24,8 @@ class BusyWindow;
 // - fncUp101 has no handler of its own: its errors end the run.
 // - fncUpTo102 .. fncUpTo118 ignore and continue: a failing statement is
 //   skipped without a word; each step always reports its version.
-// - CopyData reports and ends ("Error in CopyData"), except a missing column.
+// - CopyData reports and ends ("Error in CopyData"), except a missing column;
+//   its box is shown once the step's transaction has ended.
 //
 // On a local database file each step and the write of its version form one
 // transaction, so a run cut off inside a step leaves the previous version and
@@ -82,8 +84,13 @@ private:
     void executeEachIgnoringFailure(const QStringList& statements);
     // The engine this connection speaks, asked once per step.
     schema::Dialect dialect();
-    // Gives every row a new GUID in `column` (rows whose update fails keep theirs).
-    void fillGuids(const QString& query, const QString& column);
+    // The work of CopyData; throws what CopyData reports.
+    void copyColumn(const QString& table, const QString& fromColumn, const QString& toColumn);
+    void copyThroughRecordset(const QString& table, const QString& fromColumn, const QString& toColumn);
+    // Gives every row of a table (or every row without one) a new GUID in
+    // `column`, walking the table by its key; rows whose update fails keep
+    // what they had.
+    void fillGuids(const QString& table, const QString& column, bool onlyEmpty);
     void insertSeedRows(const QString& version);
     void writeVersion(const QString& version);
     // The recorded version, "0" when there is none.
@@ -92,4 +99,6 @@ private:
     platform::db::Connection* mDbConnection = nullptr;
     std::unique_ptr<clsSettings> mSettings;
     std::function<void(const QString&)> m_versionWritten;
+    // Boxes of a step wait until its transaction has ended.
+    schema::HeldMessages m_messages;
 };

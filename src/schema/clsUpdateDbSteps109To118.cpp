@@ -46,9 +46,21 @@ long clsUpdateDb::fncUpTo110(QString& prmNewVersion, bool)
 
 long clsUpdateDb::fncUpTo111(QString& prmNewVersion, bool)
 {
+    const QString indexesText = QStringLiteral("Bezig met aanmaken van indexes");
+    if (dialect() == schema::Dialect::MySql) {
+        // MySQL commits at every CREATE INDEX: the seed rows come after the
+        // indexes, so that they are kept only together with the version.
+        StepBusyWindow busy(kTablesCaption, indexesText);
+        executeEachIgnoringFailure(upgrade::indexes111());
+        busy.text(kFillingText);
+        insertSeedRows(QStringLiteral("1.1.1"));
+        busy.text(kVersionText);
+        prmNewVersion = QStringLiteral("1.1.1");
+        return 0;
+    }
     StepBusyWindow busy(kTablesCaption, kFillingText);
     insertSeedRows(QStringLiteral("1.1.1"));
-    busy.text(QStringLiteral("Bezig met aanmaken van indexes"));
+    busy.text(indexesText);
     executeEachIgnoringFailure(upgrade::indexes111());
     busy.text(kVersionText);
     prmNewVersion = QStringLiteral("1.1.1");
@@ -115,7 +127,7 @@ long clsUpdateDb::fncUpTo116(QString& prmNewVersion, bool prmIsVelodrixDb)
         executeIgnoringFailure(upgrade::checklistGuidIndex116().of(engine));
         busy.text(QStringLiteral("Vullen GUID field"));
         // Every row gets a fresh GUID, also one that had one already.
-        fillGuids(QStringLiteral("Select * from tblChecklistReffields"), QStringLiteral("CLGuid"));
+        fillGuids(QStringLiteral("tblChecklistReffields"), QStringLiteral("CLGuid"), false);
     }
     busy.text(kVersionText);
     prmNewVersion = QStringLiteral("1.1.6");
@@ -128,7 +140,7 @@ long clsUpdateDb::fncUpTo117(QString& prmNewVersion, bool prmIsVelodrixDb)
     StepBusyWindow busy(QStringLiteral("Bezig met bijwerken van Documenten"), QStringLiteral("Vullen GUID field"),
                         prmIsVelodrixDb);
     if (prmIsVelodrixDb)
-        fillGuids(QStringLiteral("Select * from tblDocument where DocGuid is null"), QStringLiteral("DocGuid"));
+        fillGuids(QStringLiteral("tblDocument"), QStringLiteral("DocGuid"), true);
     busy.text(kVersionText);
     prmNewVersion = QStringLiteral("1.1.7");
     return 0;

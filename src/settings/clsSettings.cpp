@@ -33,6 +33,49 @@ QString lookupStatement(const QString& Section, const QString& Key)
            QStringLiteral(" and sKey = ") + quoted(Key);
 }
 
+bool hasColumn(Recordset& recordset, const QString& name)
+{
+    for (int i = 0; i < recordset.fieldCount(); ++i)
+        if (recordset.field(i).name().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The work between its construction and release() is kept or undone as a
+// whole on a local database file, also inside a transaction of the caller.
+// On a server it does nothing: schema changes commit on their own there.
+class LocalFileSavepoint {
+public:
+    explicit LocalFileSavepoint(Connection& db) : m_session(General::fncIsAccess(&db) ? db.session() : nullptr)
+    {
+        if (m_session)
+            m_session->runBound(QStringLiteral("SAVEPOINT settings_key_column"), {});
+    }
+    ~LocalFileSavepoint()
+    {
+        if (!m_session)
+            return;
+        try {
+            m_session->runBound(QStringLiteral("ROLLBACK TO settings_key_column"), {});
+            m_session->runBound(QStringLiteral("RELEASE settings_key_column"), {});
+        } catch (const DbError&) {
+            // A file that fails here has dropped the transaction already.
+        }
+    }
+    LocalFileSavepoint(const LocalFileSavepoint&) = delete;
+    LocalFileSavepoint& operator=(const LocalFileSavepoint&) = delete;
+
+    void release()
+    {
+        if (m_session)
+            m_session->runBound(QStringLiteral("RELEASE settings_key_column"), {});
+        m_session.reset();
+    }
+
+private:
+    std::shared_ptr<Session> m_session;
+};
+
 // A text column read into a text: a null is an error the caller must see.
 QString textOf(Recordset& recordset, const QString& column)
 {
@@ -52,6 +95,7 @@ clsSettings::~clsSettings()
 void clsSettings::setDbConnection(Connection* vData)
 {
     m_db = vData;
+    m_conversionChecked = false;
     m_settings = Recordset();
 }
 
@@ -89,6 +133,14 @@ bool clsSettings::GetSetting(const QString& Section, const QString& Key, QString
     // converted once; errors of the conversion itself reach the caller.
     for (int attempt = 0;; ++attempt) {
         try {
+            if (attempt == 0 && !m_conversionChecked) {
+                m_conversionChecked = true;
+                if (m_settings.isOpen() && hasColumn(m_settings, QStringLiteral("Key")) &&
+                    hasColumn(m_settings, QStringLiteral("SKey"))) {
+                    finishKeyConversion();
+                    openLookup(Section, Key);
+                }
+            }
             bool found = false;
             if (!m_settings.eof()) {
                 const QVariant stored = m_settings.field(QStringLiteral("Value")).value();
@@ -233,16 +285,38 @@ bool clsSettings::DeleteCurrentSetting()
 
 void clsSettings::fncRenameKeyColumn()
 {
+    // One transaction on a local file: a run cut off inside leaves the old
+    // table as it was. A server commits each schema change on its own; there
+    // the next read finishes a conversion that was cut off.
+    LocalFileSavepoint whole(*m_db);
     m_db->execute(QStringLiteral("ALTER TABLE tblSettings ADD COLUMN SKey TEXT(255)"));
     fncCopyColumn(QStringLiteral("tblsettings"), QStringLiteral("Key"), QStringLiteral("SKey"));
     m_db->execute(QStringLiteral("ALTER TABLE tblSettings DROP COLUMN [Key]"));
+    whole.release();
+}
+
+void clsSettings::finishKeyConversion()
+{
+    // The table has both columns: a conversion was cut off after adding SKey
+    // (or, on a server, could not drop Key). Rows that have a key in SKey
+    // already, written since, are left alone.
+    LocalFileSavepoint whole(*m_db);
+    fncCopyColumn(QStringLiteral("tblsettings"), QStringLiteral("Key"), QStringLiteral("SKey"));
+    try {
+        m_db->execute(QStringLiteral("ALTER TABLE tblSettings DROP COLUMN [Key]"));
+    } catch (const DbError&) {
+        // Kept where the engine refuses the statement: the keys are in SKey.
+    }
+    whole.release();
 }
 
 void clsSettings::fncCopyColumn(const QString& table, const QString& fromColumn, const QString& toColumn)
 {
-    Recordset rows = fncOpenRecordset(QStringLiteral("select * from ") + table, modData::kCommandText, m_db);
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        rows.field(toColumn).setValue(rows.field(fromColumn).value());
-        rows.update();
-    }
+    // One statement, so that it is done whole or not at all; only rows whose
+    // new column is still empty.
+    Session& session = *m_db->session();
+    const QString to = session.quoteIdentifier(toColumn);
+    session.runBound(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
+                         .arg(session.quoteIdentifier(table), to, session.quoteIdentifier(fromColumn)),
+                     {});
 }

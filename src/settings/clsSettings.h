@@ -13,6 +13,11 @@
 // gives false; an old table with a Key column is converted once). SetSetting
 // gives false when the engine refused its write. Every other operation lets
 // errors reach its caller as exceptions.
+//
+// The conversion of an old table is one transaction on a local file; on a
+// server, where each schema change commits on its own, the first read of a
+// store finds a conversion that was cut off (both columns there) and
+// finishes it without touching rows that already have a key in SKey.
 class clsSettings {
 public:
     clsSettings() = default;
@@ -40,10 +45,13 @@ public:
 private:
     void fncRenameKeyColumn();
     void fncCopyColumn(const QString& table, const QString& fromColumn, const QString& toColumn);
+    void finishKeyConversion();
     void openLookup(const QString& Section, const QString& Key);
     bool readNext(QString& Value, QString* FullSection, QString* FullKey);
 
     platform::db::Connection* m_db = nullptr;
     platform::db::Recordset m_settings;
     QString m_refusal;
+    // Whether the first read looked for a conversion that was cut off.
+    bool m_conversionChecked = false;
 };

@@ -1,7 +1,10 @@
 #include "startup/ApplicationStart.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
 #include <QStringList>
+#include <QTranslator>
 
 #include <vector>
 
@@ -55,17 +58,41 @@ void keepQtNoticesQuiet()
     qtHandler() = qInstallMessageHandler(programMessages);
 }
 
+void setDesktopIdentity()
+{
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(kDesktopFileName))));
+}
+
+std::unique_ptr<QTranslator> installToolkitTranslations()
+{
+    auto translator = std::make_unique<QTranslator>();
+    // Ignore and continue: a missing file leaves Qt's English texts.
+    if (!translator->load(QStringLiteral("qtbase_nl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
+}
+
 Application createApplication(const char* programName)
 {
     // QApplication keeps references to argc and argv for its whole life.
     static QByteArray name = programName;
     static QByteArray platformOption = "-platform";
     static QByteArray platforms = platformList().toLocal8Bit();
-    static std::vector<char*> argv{name.data(), platformOption.data(), platforms.data(), nullptr};
-    static int argc = 3;
+    // On X11 the instance part of the windows' class (WM_CLASS) is the name of
+    // the menu entry, by which taskbars find the entry (the class part stays
+    // the application's name).
+    static QByteArray nameOption = "-name";
+    static QByteArray instance = kDesktopFileName;
+    static std::vector<char*> argv{name.data(), platformOption.data(), platforms.data(),
+                                   nameOption.data(), instance.data(), nullptr};
+    static int argc = 5;
 
     Application application;
     application.app = std::make_unique<QApplication>(argc, argv.data());
+    setDesktopIdentity();
+    application.toolkitTexts = installToolkitTranslations();
     application.hasDisplay = !drawsNowhere(QGuiApplication::platformName());
     return application;
 }

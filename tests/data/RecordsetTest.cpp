@@ -2,6 +2,7 @@
 
 #include "platform/db/AdoType.h"
 #include "platform/db/DbError.h"
+#include "support/RefusingTrigger.h"
 #include "support/SchemaProbe.h"
 #include "support/TestDatabase.h"
 
@@ -171,6 +172,36 @@ TEST_P(RecordsetTest, WritesAValueEqualToTheStoredOne)
     db.execute("delete from tblPeople");
     people.field("Name").setValue(QStringLiteral("gone"));
     EXPECT_THROW(people.update(), DbError) << "a row that is gone is not found";
+}
+
+// A row the database refuses to change: the update fails once, the record
+// set shows the row as it was read, and no move tries the change again.
+TEST_P(RecordsetTest, ARefusedUpdateLeavesTheRowUnchangedAndNothingPending)
+{
+    createPeople();
+    for (const char* name : {"'anna'", "'bert'", "'carl'"})
+        addPerson(QStringLiteral("1, %1, null, 0, null, null").arg(name));
+    Recordset people = open("select * from tblPeople order by Name");
+    people.moveNext();
+    const long long bert = people.field("Id").value().toLongLong();
+    testsupport::refuseUpdatesOfRow(db, "tblPeople", "Id", bert);
+
+    for (const bool byMove : {false, true}) {
+        people.field("Name").setValue(QStringLiteral("bob"));
+        try {
+            byMove ? people.moveNext() : people.update();
+            ADD_FAILURE() << "the refused change was taken (by a move: " << byMove << ")";
+        } catch (const DbError& error) {
+            EXPECT_TRUE(error.description().contains("row " + QString::number(bert) + " refuses"))
+                << error.description().toStdString();
+        }
+        EXPECT_EQ(people.field("Name").value().toString(), "bert");
+    }
+    EXPECT_NO_THROW(people.moveNext());
+    people.field("Name").setValue(QStringLiteral("cees"));
+    EXPECT_NO_THROW(people.moveNext());
+    EXPECT_TRUE(people.eof());
+    EXPECT_EQ(testsupport::rowCount(db, "select * from tblPeople where Name in ('anna', 'bert', 'cees')"), 3);
 }
 
 TEST_P(RecordsetTest, AnEmptyResultStandsAtBothEnds)

@@ -299,7 +299,10 @@ TEST_F(CreatedDatabaseUpgrade, ReachesTheShapeOfTheCatalogueOnMariaDb)
     const UpgradeOutcome outcome = runUpgrade(db);
     EXPECT_EQ(outcome.versionsWritten, kVersionsFrom109);
     EXPECT_TRUE(scripted.messages().isEmpty()) << scripted.messages().join('\n').toStdString();
-    EXPECT_EQ(scripted.statusLines().mid(linesBefore.size()), kBusyLinesFrom109);
+    // MySQL commits at each CREATE INDEX: 1.1.1 makes its indexes before its rows.
+    QStringList busyLines = kBusyLinesFrom109;
+    busyLines.swapItemsAt(5, 6);
+    EXPECT_EQ(scripted.statusLines().mid(linesBefore.size()), busyLines);
     EXPECT_EQ(storedVersion(db), "1.1.8");
 
     const Shape expected = catalogueShape("1.1.8", true, schema::Road::Created, schema::Dialect::MySql);
@@ -434,9 +437,9 @@ TEST(SqlServerUpgrade, SendsTheSqlServerFormsInOrder)
         version("1.1.5"),
         "ALTER TABLE tblCheckListRefFields ADD clGuid Char(38)",
         "CREATE INDEX indCheckGuid on tblChecklistRefFields  (CLGuid)",
-        "Select * from tblChecklistReffields",
+        "SELECT TOP 1000 \"Id\" FROM \"tblChecklistReffields\" ORDER BY \"Id\"",
         version("1.1.6"),
-        "Select * from tblDocument where DocGuid is null",
+        "SELECT TOP 1000 \"Id\" FROM \"tblDocument\" WHERE (\"DocGuid\" IS NULL) ORDER BY \"Id\"",
         version("1.1.7"),
         "CREATE TABLE tblDocExtraInfo(Id INTEGER Identity(1000,1)  CONSTRAINT IdDocExtraInfo PRIMARY KEY, "
         "DocId INTEGER ,SendTo CHAR(255),SendFrom CHAR(255),SendOn CHAR(255),RecievedOn CHAR(255) , "
@@ -471,7 +474,8 @@ TEST(SqlServerUpgrade, AnUnreadableTableListCountsAsABinderDatabase)
     ui::ScopedUserInterface installed{scripted};
     EXPECT_EQ(runUpgrade(db).versionsWritten, (QStringList{"1.1.5", "1.1.6", "1.1.7", "1.1.8"}));
     EXPECT_TRUE(script->statements.contains("ALTER TABLE tblDossierReference ADD RefGuid Char(38)"));
-    EXPECT_TRUE(script->statements.contains("Select * from tblDocument where DocGuid is null"));
+    EXPECT_TRUE(script->statements.contains(
+        "SELECT TOP 1000 \"Id\" FROM \"tblDocument\" WHERE (\"DocGuid\" IS NULL) ORDER BY \"Id\""));
 }
 
 // ---------------------------------------------------------------------------

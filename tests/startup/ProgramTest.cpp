@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -377,6 +378,35 @@ TEST_F(WithDisplayTest, WindowModeShowsTheWindowThenDoesTheAddInWork)
     EXPECT_FALSE(program.waitForFinished(500)) << "the program ended while its window should be open";
     program.terminate();
     program.waitForFinished(5000);
+}
+
+// Taskbars and window lists match the window to the menu entry
+// nl.velodrix.DbSetup.desktop by its class, and show the window's own icon.
+TEST_F(WithDisplayTest, TheWindowCarriesTheMenuEntrysNameAndTheIcon)
+{
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    if (xprop.isEmpty())
+        GTEST_SKIP() << "no xprop to read the window's properties; scripts/install-deps.sh installs it (x11-utils)";
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(environment()));
+    program.start(QStringLiteral(VELODRIX_PROGRAM), QStringList{});
+    ASSERT_TRUE(program.waitForStarted());
+
+    QString properties;
+    for (int wait = 0; wait < 100 && !properties.contains(u"WM_CLASS"); ++wait) {
+        QThread::msleep(100);
+        QProcess reader;
+        reader.start(xprop, {"-display", server.display(), "-name", "Velodrix Addin setup", "WM_CLASS", "_NET_WM_ICON"});
+        reader.waitForFinished(10000);
+        properties = QString::fromLocal8Bit(reader.readAllStandardOutput());
+    }
+    program.terminate();
+    program.waitForFinished(5000);
+
+    const QStringList lines = properties.split(u'\n');
+    const QStringList wmClass = lines.filter(QRegularExpression(QStringLiteral("^WM_CLASS")));
+    EXPECT_EQ(wmClass, QStringList{R"(WM_CLASS(STRING) = "nl.velodrix.DbSetup", "VelodrixDbSetup")"});
+    EXPECT_TRUE(lines.contains(QStringLiteral("\tIcon (32 x 32):"))) << "the window has no icon of 32 x 32";
 }
 
 }  // namespace

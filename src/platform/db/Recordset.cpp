@@ -242,8 +242,21 @@ QString Recordset::rowStatement(Session& session, const QString& head, const QSt
 void Recordset::update()
 {
     Row& row = currentRow();
-    auto session = requireSession();
+    // A write that fails leaves the row as it was read and nothing pending:
+    // the next move must not try the refused change again.
+    try {
+        writeChanges(row);
+    } catch (...) {
+        cancelChanges(row);
+        throw;
+    }
+    row.original.clear();
+    row.changed.assign(row.changed.size(), false);
+}
 
+void Recordset::writeChanges(const Row& row)
+{
+    auto session = requireSession();
     QStringList assignments;
     std::vector<QVariant> values;
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
@@ -272,6 +285,12 @@ void Recordset::update()
             .rows.empty())
         throw DbError(errors::kRowNotFound, QStringLiteral("Row cannot be located for updating. Some values may "
                                                            "have been changed since it was last read."));
+}
+
+void Recordset::cancelChanges(Row& row)
+{
+    if (row.isDirty())
+        row.values = std::move(row.original);
     row.original.clear();
     row.changed.assign(row.changed.size(), false);
 }

@@ -42,7 +42,10 @@ public:
     Field field(int index);
     Field field(const QString& name);  // without regard to case; DbError 3265 when missing
 
-    // Writes the changed fields of the current row to the database.
+    // Writes the changed fields of the current row to the database. When the
+    // write fails the row keeps the values it was read with and no change
+    // stays pending (the error is thrown once, also from an implicit update
+    // by a move).
     void update();
     // Removes the current row from the database; the record set stays on it
     // until the next move.
@@ -81,7 +84,10 @@ private:
     // one row where the condition may find several.
     static QString rowStatement(Session& session, const QString& head, const QString& table,
                                 const RowLocation& location);
+    void writeChanges(const Row& row);
     void flushPendingChanges();
+    // Back to the values as read, with no change pending.
+    static void cancelChanges(Row& row);
     void seek(long step, long from);
 
     bool m_open = false;
