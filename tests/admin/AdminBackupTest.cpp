@@ -92,6 +92,7 @@ SyncCount countSyncs(const QString& database)
     const QString log = logFolder.filePath("trace");
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessEnvironment(testsupport::KillAtSync::tracedEnvironment());
     process.start("strace", {"-f", "-qq", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,link,linkat",
                              testsupport::adminProgramPath(), "upgrade", database});
     EXPECT_TRUE(process.waitForFinished(120000));

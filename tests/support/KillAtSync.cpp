@@ -15,12 +15,23 @@ int runStrace(const QStringList& straceArguments, const QString& program, const 
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
+    process.setProcessEnvironment(KillAtSync::tracedEnvironment());
     process.start(QStringLiteral("strace"), straceArguments + QStringList{QStringLiteral("--"), program} + arguments);
     process.waitForFinished(300000);
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 }  // namespace
+
+QProcessEnvironment KillAtSync::tracedEnvironment()
+{
+    // Everything else a sanitized program checks still runs.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    return environment;
+}
 
 bool KillAtSync::available()
 {

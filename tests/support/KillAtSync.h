@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,10 @@ public:
     // Runs the program, killed at its n-th call of `call` (counted from 1).
     // Returns true when it was killed there, false when it ended before.
     static bool runKilledAt(const QString& program, const QStringList& arguments, const QString& call, int n);
+
+    // The environment for a program run under strace (a sanitized program's
+    // leak check cannot run under a tracer and would end the run itself).
+    static QProcessEnvironment tracedEnvironment();
 
     // `count` points spread over 1..total, the first and the last included.
     static std::vector<int> samplePoints(int total, int count);
