@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace admin {
 namespace {
 
@@ -31,6 +33,16 @@ UpgradeOutcome runUpgradeEngine(platform::db::Connection& db, const std::vector<
         progress.update(double(done), step + line.section(QStringLiteral(": "), -1));
     });
     const platform::ui::ScopedUserInterface installed(ui);
+    // A long step (a GUID fill, a column copy) moves the bar within the step.
+    auto rowsDone = [&](const clsUpdateDb::RowsDone& rows) {
+        const qsizetype done = outcome.versionsWritten.size();
+        const QString step = done < qsizetype(plan.size()) ? plan[done].to + QStringLiteral(": ") : QString();
+        const double part = rows.total > 0 ? std::min(1.0, double(rows.done) / double(rows.total)) : 0.0;
+        progress.update(double(done) + part, step + QStringLiteral("%1, %2 of %3 rows")
+                                                        .arg(rows.table)
+                                                        .arg(rows.done)
+                                                        .arg(std::max(rows.total, rows.done)));
+    };
 
     QElapsedTimer clock;
     QDateTime started;
@@ -49,6 +61,7 @@ UpgradeOutcome runUpgradeEngine(platform::db::Connection& db, const std::vector<
 
     clsUpdateDb engine;
     engine.setDbConnection(&db);
+    engine.setRowsDone(rowsDone);
     engine.setVersionWritten([&](const QString& version) {
         outcome.versionsWritten << version;
         const qsizetype done = outcome.versionsWritten.size();

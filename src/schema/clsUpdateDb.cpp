@@ -241,6 +241,10 @@ void clsUpdateDb::copyColumn(const QString& table, const QString& fromColumn, co
     const auto write = platform::db::prepareStatement(
         *mDbConnection, QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                             .arg(session.quoteIdentifier(table), session.quoteIdentifier(to), session.quoteIdentifier(key)));
+    const long long total = rowsToWalk(table, {});
+    long long done = 0;
+    if (m_rowsDone)
+        m_rowsDone({table, done, total});
     for (Rows page = pages.next(); !page.empty(); page = pages.next()) {
         Rows values;
         values.reserve(page.size());
@@ -248,8 +252,12 @@ void clsUpdateDb::copyColumn(const QString& table, const QString& fromColumn, co
             values.push_back({row[1], row[0]});
         const std::vector<platform::db::RowOutcome> outcomes = write->executeRows(values);
         const auto refused = std::find_if(outcomes.begin(), outcomes.end(), [](const auto& o) { return !o.ok; });
-        if (refused == outcomes.end())
+        if (refused == outcomes.end()) {
+            done += static_cast<long long>(page.size());
+            if (m_rowsDone)
+                m_rowsDone({table, done, total});
             continue;
+        }
         // The copy ends at the refused row: the rows after it in this page
         // get back what they held.
         Rows undo;
@@ -311,9 +319,9 @@ void clsUpdateDb::fillGuids(const QString& table, const QString& column, bool on
     std::optional<schema::KeyedPages> pages;
     std::unique_ptr<platform::db::BoundStatement> write;
     Rows page;
+    const QString condition = onlyEmpty ? session.quoteIdentifier(column) + QStringLiteral(" IS NULL") : QString();
     try {
-        pages.emplace(*mDbConnection, dialect(), table, key, QStringList{},
-                      onlyEmpty ? session.quoteIdentifier(column) + QStringLiteral(" IS NULL") : QString());
+        pages.emplace(*mDbConnection, dialect(), table, key, QStringList{}, condition);
         write = platform::db::prepareStatement(*mDbConnection,
                                                QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                                                    .arg(session.quoteIdentifier(table), session.quoteIdentifier(column),
@@ -323,6 +331,10 @@ void clsUpdateDb::fillGuids(const QString& table, const QString& column, bool on
         // A table that cannot be read makes the fill do nothing.
         return;
     }
+    const long long total = rowsToWalk(table, condition);
+    long long done = 0;
+    if (m_rowsDone)
+        m_rowsDone({table, done, total});
     // Each row its own GUID. A row whose update fails keeps what it had and
     // the fill goes on; only a connection that fails ends it.
     for (; !page.empty(); page = pages->next()) {
@@ -334,5 +346,25 @@ void clsUpdateDb::fillGuids(const QString& table, const QString& column, bool on
                 values.push_back({guid, row.front()});
         }
         write->executeRows(values);
+        done += static_cast<long long>(page.size());
+        if (m_rowsDone)
+            m_rowsDone({table, done, total});
+    }
+}
+
+long long clsUpdateDb::rowsToWalk(const QString& table, const QString& condition)
+{
+    if (!m_rowsDone)
+        return 0;
+    platform::db::Session& session = sessionOf(mDbConnection);
+    QString query = QStringLiteral("SELECT COUNT(*) FROM ") + session.quoteIdentifier(table);
+    if (!condition.isEmpty())
+        query += QStringLiteral(" WHERE ") + condition;
+    try {
+        const platform::db::ResultTable count = session.runBound(query, {});
+        return count.rows.empty() || count.rows.front().empty() ? 0 : count.rows.front().front().toLongLong();
+    } catch (const DbError&) {
+        // Only the progress goes without its total.
+        return 0;
     }
 }

@@ -56,6 +56,16 @@ public:
     // A caller may follow the progress with it; what it throws ends the run.
     void setVersionWritten(std::function<void(const QString&)> observer) { m_versionWritten = std::move(observer); }
 
+    // Rows done of the table a long step walks (a GUID fill, CopyData): called
+    // once before its first page and after each page. Only with an observer
+    // are the table's rows counted first.
+    struct RowsDone {
+        QString table;
+        long long done;
+        long long total;
+    };
+    void setRowsDone(std::function<void(const RowsDone&)> observer) { m_rowsDone = std::move(observer); }
+
     long fncUp101(QString& prmNewVersion);
     long fncUpTo102(QString& prmNewVersion);
     long fncUpTo103(QString& prmNewVersion);
@@ -91,6 +101,9 @@ private:
     // `column`, walking the table by its key; rows whose update fails keep
     // what they had.
     void fillGuids(const QString& table, const QString& column, bool onlyEmpty);
+    // The rows a walk will meet (`condition` as in KeyedPages), for the
+    // observer of rows done; 0 without an observer or when the count fails.
+    long long rowsToWalk(const QString& table, const QString& condition);
     void insertSeedRows(const QString& version);
     void writeVersion(const QString& version);
     // The recorded version, "0" when there is none.
@@ -99,6 +112,7 @@ private:
     platform::db::Connection* mDbConnection = nullptr;
     std::unique_ptr<clsSettings> mSettings;
     std::function<void(const QString&)> m_versionWritten;
+    std::function<void(const RowsDone&)> m_rowsDone;
     // Boxes of a step wait until its transaction has ended.
     schema::HeldMessages m_messages;
 };
