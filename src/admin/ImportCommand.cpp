@@ -7,6 +7,7 @@
 #include "admin/DatabaseName.h"
 #include "admin/EngineRun.h"
 #include "admin/ExitCode.h"
+#include "admin/PasswordSource.h"
 #include "admin/ProgressDisplay.h"
 #include "admin/UnfinishedCreation.h"
 #include "data/modData.h"
@@ -160,7 +161,7 @@ QList<QCommandLineOption> ImportCommand::options() const
                                   QStringLiteral("Leave out rows whose key columns the target already holds.")),
                QCommandLineOption(QStringLiteral("append"),
                                   QStringLiteral("Copy every row, also into a target that holds rows already.")),
-               jsonOption()};
+               passwordFileOption(), jsonOption()};
 }
 
 int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
@@ -185,6 +186,11 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
     const DatabaseName& to = std::get<DatabaseName>(target);
     if (from.kind() == to.kind() && from.text() == to.text())
         return usageError(context, QStringLiteral("the source and the target are the same database"));
+    if (parser.values(QStringLiteral("password-file")).size() > 1)
+        return usageError(context, QStringLiteral("--password-file takes one file"));
+    // One file for both servers; each server that refuses the login asks on its own.
+    PasswordSource sourcePasswords(parser.value(QStringLiteral("password-file")), context.terminal);
+    PasswordSource targetPasswords(parser.value(QStringLiteral("password-file")), context.terminal);
 
     AdminUserInterface ui(context.streams.err);
     const platform::ui::ScopedUserInterface installed(ui);
@@ -192,9 +198,9 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
     std::vector<ImportTableResult> tables;
     try {
         platform::db::Connection sourceDb;
-        from.open(sourceDb);
+        from.open(sourceDb, sourcePasswords);
         platform::db::Connection targetDb;
-        to.open(targetDb);
+        to.open(targetDb, targetPasswords);
 
         // Two names of one database: importing it into itself would double every table.
         const auto sourceIdentity = databaseIdentity(from, sourceDb);

@@ -157,6 +157,11 @@ TEST(AdminPassword, IsReadFromAFileOnlyItsOwnerCanRead)
     ::chmod(QFile::encodeName(file).constData(), 0600);
     const auto private_ = runAdmin({"--password-file", file, "status", "--odbc", db.arguments()[1]});
     const auto none = runAdmin({"status", "--odbc", db.arguments()[1]});
+    // The import opens its server database with the file's password too: it
+    // gets as far as comparing the versions of the two databases.
+    const QString target = folder.filePath("target.mdb");
+    ASSERT_EQ(runAdmin({"create", target}).status, 0);
+    const auto imported = runAdmin({"import", "--from-odbc", db.arguments()[1], "--to", target, "--password-file", file});
     qputenv("VELODRIX_ODBC_PASSWORD", environment);
 
     EXPECT_EQ(open.status, 1);
@@ -166,7 +171,10 @@ TEST(AdminPassword, IsReadFromAFileOnlyItsOwnerCanRead)
     // No terminal to ask: the server's refusal, once.
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(none.err.contains("cannot open ")) << none.err.toStdString();
-    for (const auto* run : {&open, &private_, &none})
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_TRUE(imported.err.contains("is at schema version 1.0.8 and " + target + " at 1.1.8"))
+        << imported.err.toStdString();
+    for (const auto* run : {&open, &private_, &none, &imported})
         EXPECT_FALSE((run->out + run->err).contains(db.odbcPassword()));
 }
 
