@@ -96,8 +96,9 @@ database, records the document folder and registers the Office add-in.
 
 velodrix-db, the administrator's command, shows a database's schema version
 and pending upgrade steps, upgrades it to the current version (with a backup
-and a lock), creates new local database files, copies the application's
-tables between databases and edits the settings, from a shell or a script.
+and a lock), creates new databases (local files or on a server), copies
+the application's tables between databases and edits the settings, from a
+shell or a script.
 
 Local database files need nothing more. Server databases are reached through
 unixODBC: MariaDB and MySQL with the MariaDB ODBC driver (odbc-mariadb), SQL

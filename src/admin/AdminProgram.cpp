@@ -30,8 +30,8 @@ const Item kDatabaseForms[] = {
 
 const Item kEnvironment[] = {
     {"VELODRIX_ODBC_PASSWORD",
-     "password for --odbc and --dsn databases; else the\nfirst line of --password-file FILE (readable by its\nowner "
-     "only); else, on a terminal, asked for without\necho when the server wants one"},
+     "password for --odbc and --dsn databases when no\n--password-file FILE (readable by its owner only)\ngives one; "
+     "else, on a terminal, asked for without\necho when the server wants one"},
     {"VELODRIX_ODBC_USER", "user for --odbc and --dsn (or Uid in the string)"},
     {"VELODRIX_DB_PASSWORD",
      "password of local database files; else the setting\nDatabase/Password in "
