@@ -110,7 +110,7 @@ void TableImport::ImportTable(const QString& prmTable, const QString& prmKeyColu
             block.clear();
             const std::size_t blockSize = copy ? copy->blockSize() : 1000;
             while (hasRow && block.size() < blockSize) {
-                block.push_back(source->row());
+                block.push_back(source->takeRow());
                 try {
                     hasRow = source->next();
                 } catch (const DbError& error) {

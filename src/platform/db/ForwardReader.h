@@ -27,6 +27,8 @@ public:
     // A value of the current row; null is an invalid QVariant.
     const QVariant& value(int column) const { return m_row.at(static_cast<std::size_t>(column)); }
     const std::vector<QVariant>& row() const { return m_row; }
+    // The current row, handed over: value() and row() are empty until next().
+    std::vector<QVariant> takeRow() { return std::move(m_row); }
 
 protected:
     std::vector<ColumnInfo> m_columns;

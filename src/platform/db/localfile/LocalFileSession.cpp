@@ -89,11 +89,15 @@ public:
         std::vector<RowOutcome> outcomes;
         outcomes.reserve(rows.size());
         sqlite3_stmt* raw = m_statement.get();
+        BoundBytes kept;
         for (const auto& values : rows) {
             sqlite3_reset(raw);
+            // Every parameter is bound again before the next step, so the
+            // bytes of the row before are no longer read.
+            kept.clear();
             try {
                 for (std::size_t i = 0; i < values.size(); ++i)
-                    bindValue(m_db, raw, static_cast<int>(i + 1), values[i]);
+                    bindValue(m_db, raw, static_cast<int>(i + 1), values[i], kept);
                 int rc;
                 while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
                 }
@@ -114,10 +118,12 @@ public:
         sqlite3_stmt* raw = m_statement.get();
         sqlite3_reset(raw);
         sqlite3_clear_bindings(raw);
+        BoundBytes kept;
         for (std::size_t i = 0; i < values.size(); ++i)
-            bindValue(m_db, raw, static_cast<int>(i + 1), values[i]);
+            bindValue(m_db, raw, static_cast<int>(i + 1), values[i], kept);
         ResultTable result = stepAll(m_db, raw);
         sqlite3_reset(raw);
+        sqlite3_clear_bindings(raw);
         return result;
     }
 
@@ -223,9 +229,10 @@ ResultTable LocalFileSession::runBound(const QString& statement, const std::vect
 ResultTable LocalFileSession::runOne(const QString& sql, const std::vector<QVariant>& values)
 {
     sqlite3* db = m_db.get();
+    BoundBytes kept;  // declared first: the statement is finalized before its bytes go
     const StatementHandle statement = compile(db, sql);
     for (std::size_t i = 0; i < values.size(); ++i)
-        bindValue(db, statement.get(), static_cast<int>(i + 1), values[i]);
+        bindValue(db, statement.get(), static_cast<int>(i + 1), values[i], kept);
     return stepAll(db, statement.get());
 }
 

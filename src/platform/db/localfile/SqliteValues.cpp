@@ -34,7 +34,7 @@ DbError engineError(sqlite3* db)
     return DbError(errors::kProviderFailure, accessMessageOfCheck(message).value_or(message));
 }
 
-void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value)
+void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value, BoundBytes& kept)
 {
     int rc;
     if (isNull(value)) {
@@ -66,9 +66,9 @@ void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& 
             rc = sqlite3_bind_double(statement, index, value.toDouble());
             break;
         case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
+            const QByteArray& bytes = kept.emplace_back(value.toByteArray());
             rc = sqlite3_bind_blob64(statement, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                                     SQLITE_TRANSIENT);
+                                     SQLITE_STATIC);
             break;
         }
         default: {
@@ -81,11 +81,13 @@ void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& 
                 text = value.toTime().toString(QStringLiteral("HH:mm:ss"));
             else if (value.typeId() == QMetaType::QUuid)
                 text = value.toUuid().toString(QUuid::WithBraces).toUpper();
+            else if (value.typeId() == QMetaType::QString)
+                text = *static_cast<const QString*>(value.constData());
             else
                 text = value.toString();
-            const QByteArray utf8 = text.toUtf8();
+            const QByteArray& utf8 = kept.emplace_back(text.toUtf8());
             rc = sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+                                     SQLITE_STATIC, SQLITE_UTF8);
         }
         }
     }

@@ -3,8 +3,11 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ResultTable.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
+
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,8 +25,14 @@ QString columnText(sqlite3_stmt* statement, int column);
 // the refusal is one of the checks that stand in for Access's column types.
 DbError engineError(sqlite3* db);
 
-// Binds one value by type; texts with their full length. Throws DbError.
-void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value);
+// The bytes of the texts and blobs bound to a statement: the engine reads
+// them in place (no copy of its own), so they must outlive the step that
+// uses them. Cleared before the values of the next row are bound.
+using BoundBytes = std::vector<QByteArray>;
+
+// Binds one value by type; texts with their full length, their bytes kept in
+// `kept`. Throws DbError.
+void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value, BoundBytes& kept);
 
 // A column of the current row as the ado:: type of its column asks: whole
 // numbers stay whole at any size (a LONG column of a file written without its
