@@ -52,7 +52,11 @@ void ProgressDisplay::update(double done, const QString& text)
     m_done = done;
     if (!text.isNull())
         m_text = text;
-    if (m_streams.errIsTerminal)
+    if (!m_streams.errIsTerminal)
+        return;
+    if (m_drawn && m_sinceDrawn.isValid() && m_sinceDrawn.elapsed() < kRedrawMilliseconds)
+        m_pending = true;
+    else
         draw();
 }
 
@@ -76,12 +80,16 @@ void ProgressDisplay::draw()
                   << QString::number(int(share * 100)).rightJustified(3) << "% " << line.text << "\x1b[K";
     m_streams.err.flush();
     m_drawn = true;
+    m_pending = false;
+    m_sinceDrawn.start();
 }
 
 void ProgressDisplay::finish()
 {
     if (!m_drawn)
         return;
+    if (m_pending)
+        draw();  // where the bar really stands
     m_streams.err << '\n';
     m_streams.err.flush();
     m_drawn = false;

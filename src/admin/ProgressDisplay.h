@@ -2,6 +2,7 @@
 
 #include "admin/Streams.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 namespace admin {
@@ -24,12 +25,15 @@ public:
     ProgressDisplay& operator=(const ProgressDisplay&) = delete;
 
     void setTotal(double total) { m_total = total; }
-    // Moves the bar; `text` is shown beside it on a terminal only.
+    // Moves the bar; `text` is shown beside it on a terminal only. The bar is
+    // redrawn at most every kRedrawMilliseconds (an import moves it per row).
     void update(double done, const QString& text = {});
     // A step worth a line of its own where no bar is drawn.
     void stepLine(double done, const QString& line);
     // Ends the bar's line (also done by the destructor).
     void finish();
+
+    static constexpr int kRedrawMilliseconds = 50;
 
 private:
     void draw();
@@ -38,7 +42,9 @@ private:
     double m_total;
     double m_done = 0;
     QString m_text;
-    bool m_drawn = false;
+    bool m_drawn = false;    // a bar line stands on the terminal, not yet ended
+    bool m_pending = false;  // the bar moved since it was last drawn
+    QElapsedTimer m_sinceDrawn;
 };
 
 }  // namespace admin

@@ -199,4 +199,22 @@ TEST(AdminProgress, FitsTheTerminalWithWholeWords)
     EXPECT_EQ(admin::fitProgressLine(name, 60).text, name);
 }
 
+// A bar moved per row is redrawn a few times, not per row, and ends where it
+// really stands.
+TEST(AdminProgress, RedrawsAFewTimesAndEndsWhereItStands)
+{
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    admin::Streams streams{out, err, true, 80};
+    {
+        admin::ProgressDisplay display(streams, 100000);
+        for (int row = 1; row <= 100000; ++row)
+            display.update(row, QString("tblDocument, %1 of 100000 rows").arg(row));
+    }
+    EXPECT_LT(errText.count(u'\r'), 1000);
+    const QString last = errText.section(u'\r', -1);
+    EXPECT_TRUE(last.contains("100% tblDocument, 100000 of 100000 rows")) << last.toStdString();
+    EXPECT_TRUE(last.endsWith('\n'));
+}
+
 }  // namespace
