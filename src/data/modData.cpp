@@ -87,27 +87,6 @@ QString fncSqlNumber(const QString& text)
 
 namespace {
 
-bool isNumberType(int type)
-{
-    switch (type) {
-    case 2: case 3: case 4: case 5: case 14: case 16: case 17: case 18: case 19: case 20: case 21: case 131:
-    case 139:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isTextType(int type)
-{
-    switch (type) {
-    case 129: case 130: case 200: case 201: case 202: case 203:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Dates and times as every engine reads a quoted literal: ISO order, no zone.
 QString isoText(const QVariant& value, const QString& fallback)
 {
@@ -129,11 +108,11 @@ QString fncSqlFieldValue(const Field& field)
     const QString text = trimBlanks(value.toString());
     const int type = field.type();
 
-    if (isNumberType(type) || type == ado::kCurrency)
+    if (ado::isNumberType(type))
         return fncSqlNumber(text);
     if (type == ado::kBoolean)
         return text.toLower() == u"true" ? QStringLiteral("-1") : QStringLiteral("0");
-    if (isTextType(type))
+    if (ado::isTextType(type))
         return fncSqlString(text, true);
     if (type == ado::kDate || type == ado::kDbDate || type == ado::kDbTime || type == ado::kDbTimeStamp)
         return fncSqlString(isoText(value, text), true);

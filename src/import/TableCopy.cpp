@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
 #include <span>
 
 using namespace platform::db;
@@ -208,6 +209,7 @@ std::vector<TableCopy::RowResult> TableCopy::write(std::span<const std::vector<Q
 
     std::vector<std::vector<QVariant>> inserts;
     std::vector<std::size_t> inserted;
+    std::optional<std::size_t> versionInsert;  // index into inserts
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (results[r].fate != Fate::Pending)
             continue;
@@ -217,6 +219,7 @@ std::vector<TableCopy::RowResult> TableCopy::write(std::span<const std::vector<Q
                 continue;
             }
             m_targetHasVersionRow = true;
+            versionInsert = inserts.size();
         }
         inserts.push_back(valuesOf(rows[r], m_written));
         inserted.push_back(r);
@@ -242,6 +245,9 @@ std::vector<TableCopy::RowResult> TableCopy::write(std::span<const std::vector<Q
             result = {Fate::Failed, outcomes[i].error};
         }
     }
+    // A version row the target refused is not there: the next one may go in.
+    if (versionInsert && results[inserted[*versionInsert]].fate == Fate::Failed)
+        m_targetHasVersionRow = false;
     return results;
 }
 

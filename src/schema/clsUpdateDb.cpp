@@ -117,42 +117,47 @@ long clsUpdateDb::fncUpdateDb()
                 value.clear();
                 break;
             }
-            // What a step has to say waits until its transaction has ended.
-            const schema::HeldMessages::Hold hold(m_messages);
-            // A step and the write of its version form one transaction: a run
-            // cut off inside the step leaves the previous version, and the rows
-            // the step inserted go with it, so that a rerun does not insert
-            // them twice. MySQL commits at each schema change, so there every
-            // step makes its schema changes first: the transaction then holds
-            // all of its rows and the version; a rerun's schema changes fail
-            // and are ignored.
-            platform::db::Transaction transaction(*mDbConnection);
-            if (General::fncIsAccess(mDbConnection)) {
-                // The transaction holds the file's write lock: a second run that
-                // waited for it finds the version the first one wrote and goes on
-                // from there, so no step runs twice.
-                const QString current = storedVersion();
-                if (current.toLower() != value.toLower()) {
+            // The version this step wrote, told once the step's messages are out.
+            QString written;
+            {
+                // What a step has to say waits until its transaction has ended.
+                const schema::HeldMessages::Hold hold(m_messages);
+                // A step and the write of its version form one transaction: a run
+                // cut off inside the step leaves the previous version, and the rows
+                // the step inserted go with it, so that a rerun does not insert
+                // them twice. MySQL commits at each schema change, so there every
+                // step makes its schema changes first: the transaction then holds
+                // all of its rows and the version; a rerun's schema changes fail
+                // and are ignored.
+                platform::db::Transaction transaction(*mDbConnection);
+                if (General::fncIsAccess(mDbConnection)) {
+                    // The transaction holds the file's write lock: a second run that
+                    // waited for it finds the version the first one wrote and goes on
+                    // from there, so no step runs twice.
+                    const QString current = storedVersion();
+                    if (current.toLower() != value.toLower()) {
+                        transaction.commit();
+                        value = current;
+                        continue;
+                    }
+                }
+                QString newVersion;
+                if (!binder && !row->runsWithoutBinders) {
+                    newVersion = QString::fromUtf16(row->reports);
+                } else if (const auto* early = std::get_if<EarlyStep>(&row->step)) {
+                    result = (this->**early)(newVersion);
+                } else {
+                    result = (this->*std::get<LaterStep>(row->step))(newVersion, binder);
+                }
+                if (!newVersion.isEmpty()) {
+                    writeVersion(newVersion);
                     transaction.commit();
-                    value = current;
-                    continue;
+                    value = newVersion;
+                    written = newVersion;
                 }
             }
-            QString newVersion;
-            if (!binder && !row->runsWithoutBinders) {
-                newVersion = QString::fromUtf16(row->reports);
-            } else if (const auto* early = std::get_if<EarlyStep>(&row->step)) {
-                result = (this->**early)(newVersion);
-            } else {
-                result = (this->*std::get<LaterStep>(row->step))(newVersion, binder);
-            }
-            if (!newVersion.isEmpty()) {
-                writeVersion(newVersion);
-                transaction.commit();
-                value = newVersion;
-                if (m_versionWritten)
-                    m_versionWritten(value);
-            }
+            if (!written.isEmpty() && m_versionWritten)
+                m_versionWritten(written);
         }
     } catch (const DbError& error) {
         reportError(error, QStringLiteral("fncUpdateDb"));

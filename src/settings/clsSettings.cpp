@@ -131,16 +131,16 @@ bool clsSettings::GetSetting(const QString& Section, const QString& Key, QString
     // Catches everything: an old settings table (column Key instead of SKey)
     // makes the lookup fail, which shows as a closed query (3704). It is
     // converted once; errors of the conversion itself reach the caller.
+    if (!m_conversionChecked) {
+        m_conversionChecked = true;
+        if (m_settings.isOpen() && hasColumn(m_settings, QStringLiteral("Key")) &&
+            hasColumn(m_settings, QStringLiteral("SKey"))) {
+            finishKeyConversion();
+            openLookup(Section, Key);
+        }
+    }
     for (int attempt = 0;; ++attempt) {
         try {
-            if (attempt == 0 && !m_conversionChecked) {
-                m_conversionChecked = true;
-                if (m_settings.isOpen() && hasColumn(m_settings, QStringLiteral("Key")) &&
-                    hasColumn(m_settings, QStringLiteral("SKey"))) {
-                    finishKeyConversion();
-                    openLookup(Section, Key);
-                }
-            }
             bool found = false;
             if (!m_settings.eof()) {
                 const QVariant stored = m_settings.field(QStringLiteral("Value")).value();

@@ -65,8 +65,7 @@ TEST_P(AdminJudgement, StatusTellsCurrentBehindAndDamagedApartByItsExitStatus)
     expectStatus({1, "damaged"});
 
     // The history table is part of the shape: a column taken from it is a difference.
-    db.connection().execute(onMySql() ? "ALTER TABLE tblTree DROP COLUMN Colour"
-                                      : "ALTER TABLE tblTree DROP COLUMN Colour");
+    db.connection().execute("ALTER TABLE tblTree DROP COLUMN Colour");
     expectStatus({0, "current"});
     db.connection().execute("ALTER TABLE velodrix_db_history DROP COLUMN Detail");
     expectStatus({1, "damaged"});

@@ -4,6 +4,7 @@
 #include "admin/AdminRun.h"
 
 #include "admin/ProgressDisplay.h"
+#include "office/CommandTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -149,8 +150,8 @@ TEST(AdminPassword, IsReadFromAFileOnlyItsOwnerCanRead)
     ASSERT_TRUE(written.open(QIODevice::WriteOnly));
     written.write(db.odbcPassword().toUtf8() + "\n");
     written.close();
-    const QByteArray environment = qgetenv("VELODRIX_ODBC_PASSWORD");
-    qunsetenv("VELODRIX_ODBC_PASSWORD");
+    // Restored however the test ends.
+    const testsupport::ScopedEnv noPassword("VELODRIX_ODBC_PASSWORD", std::nullopt);
 
     ::chmod(QFile::encodeName(file).constData(), 0640);
     const auto open = runAdmin({"status", "--password-file", file, "--odbc", db.arguments()[1]});
@@ -162,7 +163,6 @@ TEST(AdminPassword, IsReadFromAFileOnlyItsOwnerCanRead)
     const QString target = folder.filePath("target.mdb");
     ASSERT_EQ(runAdmin({"create", target}).status, 0);
     const auto imported = runAdmin({"import", "--from-odbc", db.arguments()[1], "--to", target, "--password-file", file});
-    qputenv("VELODRIX_ODBC_PASSWORD", environment);
 
     EXPECT_EQ(open.status, 1);
     EXPECT_TRUE(open.err.contains("--password-file " + file + " can be read by others than its owner (mode 0640)"))

@@ -31,4 +31,22 @@ inline constexpr int kLongVarWChar = 203;
 inline constexpr int kVarBinary = 204;
 inline constexpr int kLongVarBinary = 205;
 
+// The numeric types, currency among them: written as numbers, a blank one as 0.
+inline constexpr bool isNumberType(int type)
+{
+    switch (type) {
+    case kSmallInt: case kInteger: case kSingle: case kDouble: case kCurrency: case kDecimal: case kTinyInt:
+    case kUnsignedTinyInt: case 18: case 19: case kBigInt: case 21: case kNumeric: case 139:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text types: written as quoted texts, an empty one as NULL.
+inline constexpr bool isTextType(int type)
+{
+    return type == kChar || type == kWChar || (type >= kVarChar && type <= kLongVarWChar);
+}
+
 }  // namespace platform::db::ado

@@ -11,6 +11,24 @@ namespace platform::db {
 // text is a valid QVariant holding "".
 inline bool isNull(const QVariant& value) { return !value.isValid(); }
 
+// A whole number that fits 64 signed bits whatever its C++ type (unsigned
+// 64-bit numbers are left to each backend: they may not fit).
+inline bool holdsSmallWholeNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 struct ColumnInfo {
     QString name;
     int type = 0;        // ado:: type code

@@ -39,20 +39,13 @@ void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& 
     int rc;
     if (isNull(value)) {
         rc = sqlite3_bind_null(statement, index);
+    } else if (holdsSmallWholeNumber(value)) {
+        rc = sqlite3_bind_int64(statement, index, value.toLongLong());
     } else {
         switch (value.typeId()) {
         case QMetaType::Bool:
             // Access stores True as -1.
             rc = sqlite3_bind_int64(statement, index, value.toBool() ? -1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
             break;
         case QMetaType::ULongLong:
             // Past the engine's 64 signed bits a number is kept as a real, never wrapped.

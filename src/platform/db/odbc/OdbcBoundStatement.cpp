@@ -20,15 +20,10 @@ Kind kindOf(const QVariant& value)
 {
     if (isNull(value))
         return Kind::Null;
+    if (holdsSmallWholeNumber(value))
+        return Kind::Whole;
     switch (value.typeId()) {
     case QMetaType::Bool: return Kind::Bit;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong: return Kind::Whole;
     case QMetaType::Double:
     case QMetaType::Float: return Kind::Real;
     case QMetaType::QByteArray: return Kind::Bytes;
@@ -113,8 +108,7 @@ std::vector<RowOutcome> OdbcBoundStatement::executeRows(const Rows& rows)
     while (first < rows.size()) {
         const std::size_t last = arrays ? arrayEnd(rows, first) : first + 1;
         bool done = false;
-        if (last - first > 1) {
-            m_session.run(QStringLiteral("SAVEPOINT velodrix_rows"));
+        if (last - first > 1 && savepoint()) {
             done = executeArray(rows, first, last);
             if (!done)
                 m_session.run(QStringLiteral("ROLLBACK TO SAVEPOINT velodrix_rows"));
@@ -125,6 +119,18 @@ std::vector<RowOutcome> OdbcBoundStatement::executeRows(const Rows& rows)
         first = last;
     }
     return outcomes;
+}
+
+bool OdbcBoundStatement::savepoint()
+{
+    try {
+        m_session.run(QStringLiteral("SAVEPOINT velodrix_rows"));
+        return true;
+    } catch (const DbError&) {
+        // A server of another savepoint syntax (SQL Server): row by row from here on.
+        m_arrays = false;
+        return false;
+    }
 }
 
 bool OdbcBoundStatement::executeArray(const Rows& rows, std::size_t first, std::size_t last)

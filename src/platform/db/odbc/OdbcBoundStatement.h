@@ -27,6 +27,9 @@ private:
     using Rows = std::vector<std::vector<QVariant>>;
     // Runs rows [first, last) as one array; false when the driver refused it.
     bool executeArray(const Rows& rows, std::size_t first, std::size_t last);
+    // Sets the savepoint that undoes a refused array; false where the server
+    // does not take it (arrays are then given up).
+    bool savepoint();
     RowOutcome executeOne(const std::vector<QVariant>& values);
     std::size_t arrayEnd(const Rows& rows, std::size_t first) const;
 
