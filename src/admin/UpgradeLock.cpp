@@ -146,7 +146,10 @@ bool UpgradeLock::removeLockFile(const QString& lockFile)
 
 QString UpgradeLock::lockFilePath(const QString& databasePath)
 {
-    return databasePath + QStringLiteral(".upgrade-lock");
+    // Beside the file itself, whatever name it was given by (a link, ./x,
+    // another folder's path): one database, one lock.
+    const QString canonical = QFileInfo(databasePath).canonicalFilePath();
+    return (canonical.isEmpty() ? databasePath : canonical) + QStringLiteral(".upgrade-lock");
 }
 
 QString UpgradeLock::serverHolder(platform::db::Connection& db, schema::Dialect dialect)

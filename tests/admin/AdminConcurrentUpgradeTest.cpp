@@ -11,8 +11,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 using testsupport::AdminDatabase;
 using testsupport::Engine;
@@ -93,5 +95,27 @@ TEST_P(AdminConcurrentUpgrade, ARunThatFindsTheLockTakenStopsAfterItsWait)
 }
 
 INSTANTIATE_ON_ENGINES(AdminConcurrentUpgrade);
+
+// One file is one database whatever name it is given: a run by a link or by
+// another spelling of the path finds the lock of a run by its own name.
+TEST(AdminUpgradeLockOfAFile, IsTheSameUnderAnyOfItsNames)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("test.mdb");
+    ASSERT_TRUE(QFile::copy(VELODRIX_DEFAULT_DATA, path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString link = folder.filePath("link.mdb");
+    ASSERT_TRUE(QFile::link(path, link));
+    QLockFile held(admin::UpgradeLock::lockFilePath(path));
+    ASSERT_TRUE(held.tryLock(0));
+
+    for (const QString& name : {link, folder.path() + "/./test.mdb"}) {
+        const auto run = testsupport::runAdmin({"upgrade", "--no-backup", "--wait", "0", name});
+        EXPECT_EQ(run.status, 1) << name.toStdString();
+        EXPECT_TRUE(run.err.startsWith("velodrix-db upgrade: another upgrade of ")) << run.err.toStdString();
+    }
+    const auto status = testsupport::runAdmin({"status", path});
+    EXPECT_TRUE(status.out.contains("Schema version:  1.0.8\n")) << status.out.toStdString();
+}
 
 }  // namespace
