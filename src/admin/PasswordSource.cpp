@@ -30,6 +30,12 @@ QString PasswordSource::first()
         QFile file(m_file);
         if (!file.open(QIODevice::ReadOnly))
             throw Refused(QStringLiteral("--password-file %1: %2").arg(m_file, file.errorString()).toStdString());
+        // What was opened is what was judged: the name was not pointed
+        // elsewhere in between.
+        struct stat opened {};
+        if (::fstat(file.handle(), &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino ||
+            (opened.st_mode & 077) != 0)
+            throw Refused(QStringLiteral("--password-file %1 changed while it was read").arg(m_file).toStdString());
         // The first line, without its line end.
         QByteArray line = file.readLine(64 * 1024);
         while (line.endsWith('\n') || line.endsWith('\r'))

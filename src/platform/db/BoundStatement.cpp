@@ -41,8 +41,6 @@ public:
         : m_session(std::move(session)), m_statement(std::move(statement))
     {
     }
-    ~SessionHoldingStatement() override { m_statement.reset(); }  // before the session
-
     std::vector<RowOutcome> executeRows(const std::vector<std::vector<QVariant>>& rows) override
     {
         return m_statement->executeRows(rows);
@@ -51,7 +49,7 @@ public:
 
 private:
     std::shared_ptr<Session> m_session;
-    std::unique_ptr<BoundStatement> m_statement;
+    std::unique_ptr<BoundStatement> m_statement;  // declared last: it goes before the session
 };
 
 }  // namespace
