@@ -210,10 +210,10 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
 
         const DatabaseFacts sourceFacts = readFacts(sourceDb);
         const DatabaseFacts targetFacts = readFacts(targetDb);
-        const QString sourceVersion = sourceFacts.hasSettingsTable ? sourceFacts.version : QString();
         if (!sourceFacts.hasSettingsTable)
             return failure(context, QStringLiteral("%1 holds no application schema; there is nothing to import")
                                         .arg(from.display()));
+        const QString sourceVersion = sourceFacts.version;
         if (!targetFacts.hasSettingsTable && to.isLocalFile())
             return failure(context, QStringLiteral("%1 holds no application schema; make a new database file with "
                                                    "'velodrix-db create'")
@@ -283,7 +283,6 @@ int ImportCommand::execute(const QCommandLineParser& parser, Context& context)
         TableImport engine(sourceDb, targetDb, plainTexts, progress);
         engine.setTargetIsMySql(modData::fncIsMySql(&targetDb));
         engine.ImportTables(skipExisting || madeHere);
-        progress.enableClose();
         results = progress.results();
         tables = progress.tables();
     } catch (const platform::db::DbError& error) {
