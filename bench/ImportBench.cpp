@@ -6,6 +6,9 @@
 // and asserts nothing.
 //   velodrix_import_bench [rows]    P1 and P2 (MariaDB too when VELODRIX_TEST_MYSQL is set)
 //   velodrix_import_bench p4 [rows] peak resident memory, printed at 100,000 rows and at the end
+//   velodrix_import_bench p1 [rows] [runs]
+//                                   P1 local file -> local file only, the load and the import
+//                                   taking turns, each run into new files; the median ratio
 #include "Measure.h"
 #include "import/ImportProgress.h"
 #include "import/TableImport.h"
@@ -29,11 +32,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <vector>
 
 using platform::db::Connection;
 
@@ -359,6 +364,38 @@ int benchP1P2(long rows)
     return 0;
 }
 
+int benchP1Runs(long rows, int runs)
+{
+    QTemporaryDir folder;
+    std::printf("P1: %ld rows of %s, local file -> local file, %d runs\n", rows, qPrintable(kTable), runs);
+    const QString sourcePath = makeLocalDatabase(folder.filePath(QStringLiteral("source.mdb")));
+    const QString file = writeInsertFile(folder.filePath(QStringLiteral("inserts.sql")), rows, false);
+    runClient(QStringLiteral("sqlite3"), {sourcePath}, file);
+    QFile::remove(file);
+    Connection source;
+    source.open(accessDriver(sourcePath));
+
+    std::vector<double> ratios;
+    for (int run = 1; run <= runs; ++run) {
+        const QString preparedPath = folder.filePath(QStringLiteral("prepared%1.mdb").arg(run));
+        const QString targetPath = folder.filePath(QStringLiteral("target%1.mdb").arg(run));
+        const double prepared = preparedLoad(sourcePath, makeLocalDatabase(preparedPath));
+        double imported = 0;
+        {
+            Connection target;
+            target.open(accessDriver(makeLocalDatabase(targetPath)));
+            imported = importTable(source, target, false, false);
+        }
+        QFile::remove(preparedPath);
+        QFile::remove(targetPath);
+        ratios.push_back(imported / prepared);
+        std::printf("  run %d: prepared load %.2f s, import %.2f s, %.2fx\n", run, prepared, imported, ratios.back());
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("  median %.2fx, best %.2fx, worst %.2fx\n", ratios[ratios.size() / 2], ratios.front(), ratios.back());
+    return 0;
+}
+
 int benchP4(long rows)
 {
     QTemporaryDir folder;
@@ -393,6 +430,9 @@ int main(int argc, char** argv)
     QuietUserInterface quiet;
     const platform::ui::ScopedUserInterface installed(quiet);
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && arguments[1] == u"p1")
+        return benchP1Runs(arguments.size() > 2 ? arguments[2].toLong() : 100000,
+                           arguments.size() > 3 ? arguments[3].toInt() : 5);
     if (arguments.size() > 1 && arguments[1] == u"p4")
         return benchP4(arguments.size() > 2 ? arguments[2].toLong() : 1000000);
     return benchP1P2(arguments.size() > 1 ? arguments[1].toLong() : 100000);

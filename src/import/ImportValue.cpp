@@ -5,6 +5,8 @@
 #include "util/Blanks.h"
 
 namespace ado = platform::db::ado;
+using platform::db::BindValue;
+using platform::db::StoredValue;
 
 namespace {
 
@@ -36,4 +38,29 @@ QVariant importValue(const QVariant& value, int adoType)
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     return value;
+}
+
+BindValue importValue(const StoredValue& value, int adoType)
+{
+    switch (value.kind) {
+    case StoredValue::Kind::Null:
+        return value;
+    case StoredValue::Kind::Text:
+        if (adoType == ado::kDbTimeStamp)
+            break;
+        if (ado::isNumberType(adoType))
+            return trimBlanks(value.bytes).empty() ? StoredValue{StoredValue::Kind::Integer, 0, 0, {}} : value;
+        if (ado::isTextType(adoType)) {
+            const std::string_view text = trimBlanks(value.bytes);
+            return text.empty() ? StoredValue{} : StoredValue{StoredValue::Kind::Text, 0, 0, text};
+        }
+        return value;
+    case StoredValue::Kind::Integer:
+    case StoredValue::Kind::Real:
+    case StoredValue::Kind::Blob:
+        if (adoType == ado::kBoolean)
+            break;
+        return value;
+    }
+    return importValue(platform::db::toVariant(value, adoType), adoType);
 }

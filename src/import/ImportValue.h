@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/StoredValue.h"
+
 #include <QVariant>
 
 // The value of a source field as the import writes it into the target, by the
@@ -11,3 +13,10 @@
 // unchanged, for the target to store exactly or refuse. The result is bound as
 // a parameter, never written into the statement.
 QVariant importValue(const QVariant& value, int adoType);
+
+// The same for a value as a file stores it. It stays in that form where the
+// conversion leaves it one (a trimmed text is a shorter view of the same
+// bytes, a blank number 0); a yes/no value and a date text become what the
+// QVariant conversion makes of them. Text bytes are handed on as they are,
+// never decoded and encoded again.
+platform::db::BindValue importValue(const platform::db::StoredValue& value, int adoType);

@@ -11,7 +11,6 @@
 #include <QSet>
 
 #include <optional>
-#include <span>
 
 using namespace platform::db;
 
@@ -141,15 +140,6 @@ QString TableCopy::keyLikeness(const std::vector<QVariant>& keys)
     return likeness;
 }
 
-std::vector<QVariant> TableCopy::valuesOf(const std::vector<QVariant>& row, const std::vector<Column>& columns) const
-{
-    std::vector<QVariant> values;
-    values.reserve(columns.size());
-    for (const Column& column : columns)
-        values.push_back(importValue(row.at(static_cast<std::size_t>(column.source)), column.type));
-    return values;
-}
-
 bool TableCopy::isVersionRow(const std::vector<QVariant>& keys) const
 {
     return keys.size() == 2 && keys[0].typeId() == QMetaType::QString && keys[1].typeId() == QMetaType::QString &&
@@ -169,34 +159,34 @@ void TableCopy::beginIfNeeded()
     }
 }
 
-std::vector<TableCopy::RowResult> TableCopy::write(std::span<const std::vector<QVariant>> block)
+std::vector<TableCopy::RowResult> TableCopy::write(SourceRows& block, std::size_t from)
 {
     std::vector<std::vector<QVariant>> keys;
-    std::size_t count = block.size();
+    std::size_t count = block.size() - from;
     if (m_existing || m_checksVersionRow) {
-        keys.reserve(block.size());
+        keys.reserve(count);
         QSet<QString> seen;
-        for (std::size_t r = 0; r < block.size(); ++r) {
-            std::vector<QVariant> rowKeys = valuesOf(block[r], m_keys);
-            if (m_existing && r > 0) {
+        for (std::size_t r = 0; r < count; ++r) {
+            std::vector<QVariant> rowKeys;
+            rowKeys.reserve(m_keys.size());
+            for (const Column& key : m_keys)
+                rowKeys.push_back(block.importedValue(from + r, key));
+            if (m_existing) {
                 const QString likeness = keyLikeness(rowKeys);
-                if (seen.contains(likeness)) {
+                if (r > 0 && seen.contains(likeness)) {
                     count = r;
                     break;
                 }
                 seen.insert(likeness);
-            } else if (m_existing) {
-                seen.insert(keyLikeness(rowKeys));
             }
             keys.push_back(std::move(rowKeys));
         }
     }
-    const std::span<const std::vector<QVariant>> rows = block.first(count);
-    std::vector<RowResult> results(rows.size());
+    std::vector<RowResult> results(count);
     if (m_existing) {
         try {
             const std::vector<bool> found = m_existing->find(keys);
-            for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t r = 0; r < count; ++r)
                 if (found[r])
                     results[r].fate = Fate::Present;
         } catch (const DbError& error) {
@@ -207,10 +197,9 @@ std::vector<TableCopy::RowResult> TableCopy::write(std::span<const std::vector<Q
         }
     }
 
-    std::vector<std::vector<QVariant>> inserts;
-    std::vector<std::size_t> inserted;
-    std::optional<std::size_t> versionInsert;  // index into inserts
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::vector<std::size_t> inserted;  // rows of the block
+    std::optional<std::size_t> versionInsert;  // index into inserted
+    for (std::size_t r = 0; r < count; ++r) {
         if (results[r].fate != Fate::Pending)
             continue;
         if (!keys.empty() && isVersionRow(keys[r])) {
@@ -219,24 +208,23 @@ std::vector<TableCopy::RowResult> TableCopy::write(std::span<const std::vector<Q
                 continue;
             }
             m_targetHasVersionRow = true;
-            versionInsert = inserts.size();
+            versionInsert = inserted.size();
         }
-        inserts.push_back(valuesOf(rows[r], m_written));
-        inserted.push_back(r);
+        inserted.push_back(from + r);
     }
-    if (inserts.empty())
+    if (inserted.empty())
         return results;
 
     std::vector<RowOutcome> outcomes;
     try {
         beginIfNeeded();
-        outcomes = m_insert->executeRows(inserts);
+        outcomes = block.insert(*m_insert, inserted, m_written);
     } catch (const DbError& error) {
         // The connection itself failed (a server gone): none of these rows is stored.
-        outcomes.assign(inserts.size(), {false, error.description()});
+        outcomes.assign(inserted.size(), {false, error.description()});
     }
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        RowResult& result = results[inserted[i]];
+        RowResult& result = results[inserted[i] - from];
         if (outcomes[i].ok && outcomes[i].rowsAffected == 0) {
             result = {Fate::Failed, QStringLiteral("The target took the row without an error but stored nothing.")};
         } else if (outcomes[i].ok) {
@@ -246,7 +234,7 @@ std::vector<TableCopy::RowResult> TableCopy::write(std::span<const std::vector<Q
         }
     }
     // A version row the target refused is not there: the next one may go in.
-    if (versionInsert && results[inserted[*versionInsert]].fate == Fate::Failed)
+    if (versionInsert && results[inserted[*versionInsert] - from].fate == Fate::Failed)
         m_targetHasVersionRow = false;
     return results;
 }
@@ -267,11 +255,11 @@ long long TableCopy::commit()
     return rows;
 }
 
-QString TableCopy::keyText(const std::vector<QVariant>& row) const
+QString TableCopy::keyText(const SourceRows& block, std::size_t row) const
 {
     QStringList parts;
     for (std::size_t k = 0; k < m_keys.size(); ++k) {
-        const QVariant& value = row.at(static_cast<std::size_t>(m_keys[k].source));
+        const QVariant value = block.value(row, m_keys[k]);
         parts << m_keyNames[static_cast<qsizetype>(k)] + u'=' +
                      (isNull(value) ? QStringLiteral("null") : value.toString());
     }

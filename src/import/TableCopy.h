@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/ExistingRows.h"
+#include "import/SourceRows.h"
 #include "platform/db/ResultTable.h"
 #include "platform/db/Transaction.h"
 
@@ -8,7 +9,6 @@
 
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace platform::db {
@@ -44,28 +44,24 @@ public:
     // Source rows to read before each call to write().
     std::size_t blockSize() const;
 
-    // Decides and writes the first rows of a block of source rows (full rows,
-    // as read) and returns what became of each of them; the caller hands the
-    // rest in again. A block stops before a row whose keys may repeat an
-    // earlier row's of the same block, so that the target, holding that one
-    // by then, compares them by its own rules. Rows written wait in the open
-    // transaction (Fate::Pending) until commit().
-    std::vector<RowResult> write(std::span<const std::vector<QVariant>> block);
+    // Decides and writes the first rows of the block from row `from` on and
+    // returns what became of each of them; the caller hands the rest in
+    // again. It stops before a row whose keys may repeat an earlier row's of
+    // the same call, so that the target, holding that one by then, compares
+    // them by its own rules. Rows written wait in the open transaction
+    // (Fate::Pending) until commit().
+    std::vector<RowResult> write(SourceRows& block, std::size_t from);
 
     long long pendingRows() const { return m_pending; }
     // Makes the pending rows permanent and returns their number. Throws
     // DbError when the target refuses the commit: those rows are lost.
     long long commit();
 
-    // The key values of a source row, for messages: "Section=Build, sKey=DbVersion".
-    QString keyText(const std::vector<QVariant>& row) const;
+    // The key values of a row of the block, for messages: "Section=Build, sKey=DbVersion".
+    QString keyText(const SourceRows& block, std::size_t row) const;
 
 private:
-    struct Column {
-        int source;  // position in the source row
-        int type;    // the source field's ado:: type
-    };
-    std::vector<QVariant> valuesOf(const std::vector<QVariant>& row, const std::vector<Column>& columns) const;
+    using Column = SourceRows::Column;
     bool isVersionRow(const std::vector<QVariant>& keys) const;
     static QString keyLikeness(const std::vector<QVariant>& keys);
     void beginIfNeeded();

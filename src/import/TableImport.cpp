@@ -3,6 +3,7 @@
 #include "data/General.h"
 #include "import/ImportProgress.h"
 #include "import/ImportTableList.h"
+#include "import/SourceRows.h"
 #include "import/TableCopy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -59,10 +60,12 @@ void TableImport::ImportTable(const QString& prmTable, const QString& prmKeyColu
     // The count first: the row loop below holds the source open.
     const long long total = sourceRowCount(prmTable);
     std::unique_ptr<ForwardReader> source;
+    std::unique_ptr<SourceRows> block;
     bool hasRow = false;
     try {
         source = openForwardReader(m_source, QStringLiteral("select * from ") + prmTable);
-        hasRow = source->next();
+        block = sourceRowsOf(*source);
+        hasRow = block->readRow();
     } catch (const DbError& error) {
         // A source without this table (an older schema): the next table follows.
         result.error = error.description();
@@ -105,28 +108,29 @@ void TableImport::ImportTable(const QString& prmTable, const QString& prmKeyColu
             }
         };
 
-        std::vector<std::vector<QVariant>> block;
-        while (hasRow) {
-            block.clear();
+        // The block holds the first row already.
+        bool ended = false;  // past the last row, or broken off
+        for (;;) {
             const std::size_t blockSize = copy ? copy->blockSize() : 1000;
-            while (hasRow && block.size() < blockSize) {
-                block.push_back(source->takeRow());
+            while (!ended && block->size() < blockSize) {
                 try {
-                    hasRow = source->next();
+                    ended = !block->readRow();
                 } catch (const DbError& error) {
                     // The source broke off part-way: what was read is still copied.
                     result.error = error.description();
-                    hasRow = false;
+                    ended = true;
                 }
             }
+            if (block->size() == 0)
+                break;
 
             std::size_t done = 0;
-            while (done < block.size()) {
+            while (done < block->size()) {
                 std::vector<TableCopy::RowResult> rows;
                 if (copy) {
-                    rows = copy->write(std::span<const std::vector<QVariant>>(block).subspan(done));
+                    rows = copy->write(*block, done);
                 } else {
-                    rows.assign(block.size(), {TableCopy::Fate::Failed, targetError});
+                    rows.assign(block->size() - done, {TableCopy::Fate::Failed, targetError});
                 }
                 bool anyFailed = false;
                 for (const auto& row : rows)
@@ -142,7 +146,7 @@ void TableImport::ImportTable(const QString& prmTable, const QString& prmKeyColu
                         ++result.failed;
                         // Once a block when the target table cannot be written at all.
                         if (copy || r == 0)
-                            m_progress.rowFailed({prmTable, copy ? copy->keyText(block[done + r]) : QString(),
+                            m_progress.rowFailed({prmTable, copy ? copy->keyText(*block, done + r) : QString(),
                                                   rows[r].reason, copy ? 1 : static_cast<long long>(rows.size())});
                     }
                     ++progressValue;
@@ -156,10 +160,14 @@ void TableImport::ImportTable(const QString& prmTable, const QString& prmKeyColu
                 }
                 done += rows.size();
             }
+            block->clear();
+            if (ended)
+                break;
         }
         commit();
         copy.reset();
     }
+    block.reset();
     source.reset();
 
     QString line = result.failed > 0

@@ -24,7 +24,8 @@ class Connection;
 // Speed: the source is streamed, never held whole; each table's rows go
 // through one prepared insert with bound values, in transactions of up to
 // kRowsPerCommit rows, committed before any message and at the end of the
-// table; existence checks ask for a block of keys at once.
+// table; existence checks ask for a block of keys at once. Between two local
+// files the values keep their stored form (SourceRows.h).
 class TableImport {
 public:
     static constexpr long long kRowsPerCommit = 10000;

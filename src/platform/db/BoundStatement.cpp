@@ -46,6 +46,7 @@ public:
         return m_statement->executeRows(rows);
     }
     ResultTable query(const std::vector<QVariant>& values) override { return m_statement->query(values); }
+    StoredRowStatement* storedRowStatement() override { return m_statement->storedRowStatement(); }
 
 private:
     std::shared_ptr<Session> m_session;

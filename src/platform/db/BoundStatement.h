@@ -11,6 +11,7 @@
 namespace platform::db {
 
 class Connection;
+class StoredRowStatement;
 
 // How one row of a batch went. A failed row changed nothing; `error` is the
 // engine's reason. `rowsAffected` is what the engine said it changed (-1 when
@@ -36,6 +37,10 @@ public:
 
     // Runs a query once with these values and returns its rows.
     virtual ResultTable query(const std::vector<QVariant>& values) = 0;
+
+    // The same statement taking rows of stored values, where the backend
+    // binds them as they are (StoredRowAccess.h); null elsewhere.
+    virtual StoredRowStatement* storedRowStatement() { return nullptr; }
 };
 
 // Prepares a statement on the connection; throws DbError when the engine

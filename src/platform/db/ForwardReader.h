@@ -12,6 +12,7 @@ namespace platform::db {
 
 class Connection;
 class Session;
+class StoredRowReader;
 
 // Reads the rows of a statement once, from the first to the last, holding one
 // row at a time: for bulk work on tables of any size. What the system opens
@@ -29,6 +30,10 @@ public:
     const std::vector<QVariant>& row() const { return m_row; }
     // The current row, handed over: value() and row() are empty until next().
     std::vector<QVariant> takeRow() { return std::move(m_row); }
+
+    // The same rows as stored values, where the backend reads them so
+    // (StoredRowAccess.h); null elsewhere. Rows are read one way or the other.
+    virtual StoredRowReader* storedRowReader() { return nullptr; }
 
 protected:
     std::vector<ColumnInfo> m_columns;

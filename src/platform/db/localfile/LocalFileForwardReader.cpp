@@ -1,6 +1,7 @@
 #include "platform/db/AdoType.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ForwardReader.h"
+#include "platform/db/StoredRowAccess.h"
 #include "platform/db/localfile/AccessSql.h"
 #include "platform/db/localfile/LocalFileSession.h"
 #include "platform/db/localfile/SqliteValues.h"
@@ -10,8 +11,10 @@
 namespace platform::db::localfile {
 namespace {
 
-// One prepared statement, stepped row by row; nothing but the current row is kept.
-class LocalFileReader final : public ForwardReader {
+// One prepared statement, stepped row by row; nothing but the current row is
+// kept. Its rows come as QVariants (next) or, for a copy to another file, as
+// stored values (nextInto).
+class LocalFileReader final : public ForwardReader, public StoredRowReader {
 public:
     LocalFileReader(sqlite3* db, sqlite3_stmt* statement) : m_db(db), m_statement(statement)
     {
@@ -30,6 +33,31 @@ public:
     bool next() override
     {
         m_row.clear();
+        if (!step())
+            return false;
+        m_row.reserve(m_columns.size());
+        for (std::size_t c = 0; c < m_columns.size(); ++c)
+            m_row.push_back(readValue(m_statement, static_cast<int>(c), m_columns[c].type));
+        return true;
+    }
+
+    StoredRowReader* storedRowReader() override { return this; }
+
+    bool nextInto(StoredRows& rows) override
+    {
+        m_row.clear();
+        if (!step())
+            return false;
+        m_stored.resize(m_columns.size());
+        for (std::size_t c = 0; c < m_columns.size(); ++c)
+            m_stored[c] = storedValue(m_statement, static_cast<int>(c));
+        rows.append(m_stored);
+        return true;
+    }
+
+private:
+    bool step()
+    {
         if (m_done)
             return false;
         const int rc = sqlite3_step(m_statement);
@@ -39,16 +67,13 @@ public:
         }
         if (rc != SQLITE_ROW)
             throw engineError(m_db);
-        m_row.reserve(m_columns.size());
-        for (std::size_t c = 0; c < m_columns.size(); ++c)
-            m_row.push_back(readValue(m_statement, static_cast<int>(c), m_columns[c].type));
         return true;
     }
 
-private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
     bool m_done = false;
+    std::vector<StoredValue> m_stored;  // the current row, pointing into the engine's memory
 };
 
 }  // namespace

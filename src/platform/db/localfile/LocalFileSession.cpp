@@ -4,6 +4,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/DbError.h"
 #include "platform/db/BoundStatement.h"
+#include "platform/db/StoredRowAccess.h"
 #include "platform/db/localfile/AccessSql.h"
 #include "platform/db/localfile/SqliteValues.h"
 
@@ -16,6 +17,8 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <span>
+#include <variant>
 
 namespace platform::db::localfile {
 namespace {
@@ -79,39 +82,42 @@ ResultTable stepAll(sqlite3* db, sqlite3_stmt* raw)
 
 // One compiled statement, reset and bound again for each row. A row that the
 // engine refuses is undone by the engine alone (statement rollback): the
-// transaction around it and the rows before it stay.
-class LocalFileBoundStatement final : public BoundStatement {
+// transaction around it and the rows before it stay. Rows come as QVariants
+// or, copied from another file, as stored values.
+class LocalFileBoundStatement final : public BoundStatement, public StoredRowStatement {
 public:
     LocalFileBoundStatement(sqlite3* db, StatementHandle statement) : m_db(db), m_statement(std::move(statement)) {}
 
     std::vector<RowOutcome> executeRows(const std::vector<std::vector<QVariant>>& rows) override
     {
-        std::vector<RowOutcome> outcomes;
-        outcomes.reserve(rows.size());
-        sqlite3_stmt* raw = m_statement.get();
         BoundBytes kept;
-        for (const auto& values : rows) {
-            sqlite3_reset(raw);
+        return run(rows.size(), [&](std::size_t row) {
             // Every parameter is bound again before the next step, so the
             // bytes of the row before are no longer read.
             kept.clear();
-            try {
-                for (std::size_t i = 0; i < values.size(); ++i)
-                    bindValue(m_db, raw, static_cast<int>(i + 1), values[i], kept);
-                int rc;
-                while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-                }
-                if (rc != SQLITE_DONE)
-                    throw engineError(m_db);
-                outcomes.push_back({true, {}, sqlite3_changes64(m_db)});
-            } catch (const DbError& error) {
-                outcomes.push_back({false, error.description()});
-            }
-        }
-        sqlite3_reset(raw);
-        sqlite3_clear_bindings(raw);
-        return outcomes;
+            const std::vector<QVariant>& values = rows[row];
+            for (std::size_t i = 0; i < values.size(); ++i)
+                bindValue(m_db, m_statement.get(), static_cast<int>(i + 1), values[i], kept);
+        });
     }
+
+    std::vector<RowOutcome> executeRows(std::span<const BindValue> values, std::size_t perRow) override
+    {
+        BoundBytes kept;
+        return run(values.size() / perRow, [&](std::size_t row) {
+            kept.clear();
+            for (std::size_t i = 0; i < perRow; ++i) {
+                const BindValue& value = values[row * perRow + i];
+                const int index = static_cast<int>(i + 1);
+                if (const auto* stored = std::get_if<StoredValue>(&value))
+                    bindStoredValue(m_db, m_statement.get(), index, *stored);
+                else
+                    bindValue(m_db, m_statement.get(), index, std::get<QVariant>(value), kept);
+            }
+        });
+    }
+
+    StoredRowStatement* storedRowStatement() override { return this; }
 
     ResultTable query(const std::vector<QVariant>& values) override
     {
@@ -128,6 +134,33 @@ public:
     }
 
 private:
+    // Binds (bindRow) and steps each row; a row whose binding or step fails
+    // is that row's failure.
+    template <typename BindRow>
+    std::vector<RowOutcome> run(std::size_t rows, BindRow bindRow)
+    {
+        std::vector<RowOutcome> outcomes;
+        outcomes.reserve(rows);
+        sqlite3_stmt* raw = m_statement.get();
+        for (std::size_t row = 0; row < rows; ++row) {
+            sqlite3_reset(raw);
+            try {
+                bindRow(row);
+                int rc;
+                while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+                }
+                if (rc != SQLITE_DONE)
+                    throw engineError(m_db);
+                outcomes.push_back({true, {}, sqlite3_changes64(m_db)});
+            } catch (const DbError& error) {
+                outcomes.push_back({false, error.description()});
+            }
+        }
+        sqlite3_reset(raw);
+        sqlite3_clear_bindings(raw);
+        return outcomes;
+    }
+
     sqlite3* m_db;
     StatementHandle m_statement;
 };

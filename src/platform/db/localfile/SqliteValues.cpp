@@ -18,16 +18,6 @@ QString text16(const void* text)
     return text ? QString::fromUtf16(static_cast<const char16_t*>(text)) : QString();
 }
 
-QString columnText(sqlite3_stmt* statement, int column)
-{
-    // As the file keeps it (UTF-8), decoded here: the engine's own
-    // conversion to UTF-16 costs more than the copy it saves.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    if (!text)
-        return {};
-    return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
-}
-
 DbError engineError(sqlite3* db)
 {
     const QString message = text16(sqlite3_errmsg16(db));
@@ -88,35 +78,68 @@ void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& 
         throw engineError(db);
 }
 
-QVariant readValue(sqlite3_stmt* statement, int column, int adoType)
+StoredValue storedValue(sqlite3_stmt* statement, int column)
 {
+    StoredValue value;
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 number = sqlite3_column_int64(statement, column);
-        if (adoType == ado::kBoolean)
-            return number != 0;
-        if ((adoType == ado::kInteger || adoType == ado::kSmallInt) && number >= INT32_MIN && number <= INT32_MAX)
-            return static_cast<int>(number);
-        return static_cast<qlonglong>(number);
-    }
+        break;
+    case SQLITE_INTEGER:
+        value.kind = StoredValue::Kind::Integer;
+        value.integer = sqlite3_column_int64(statement, column);
+        break;
     case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, column);
+        value.kind = StoredValue::Kind::Real;
+        value.real = sqlite3_column_double(statement, column);
+        break;
     case SQLITE_BLOB: {
+        value.kind = StoredValue::Kind::Blob;
         const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        return QByteArray(data, sqlite3_column_bytes(statement, column));
+        value.bytes = {data, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+        break;
     }
     default: {
-        const QString text = columnText(statement, column);
-        if (adoType == ado::kDbTimeStamp) {
-            QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
-            if (moment.isValid())
-                return moment;
-        }
-        return text;
+        // As the file keeps it (UTF-8): the engine's own conversion to UTF-16
+        // costs more than the copy it saves.
+        value.kind = StoredValue::Kind::Text;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        value.bytes = {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
     }
     }
+    return value;
+}
+
+QVariant readValue(sqlite3_stmt* statement, int column, int adoType)
+{
+    return toVariant(storedValue(statement, column), adoType);
+}
+
+void bindStoredValue(sqlite3* db, sqlite3_stmt* statement, int index, const StoredValue& value)
+{
+    // An empty text or blob is bound as one, never as the null pointer the
+    // engine would take for NULL.
+    static const char kNothing = 0;
+    const char* bytes = value.bytes.data() ? value.bytes.data() : &kNothing;
+    int rc = SQLITE_OK;
+    switch (value.kind) {
+    case StoredValue::Kind::Null:
+        rc = sqlite3_bind_null(statement, index);
+        break;
+    case StoredValue::Kind::Integer:
+        rc = sqlite3_bind_int64(statement, index, value.integer);
+        break;
+    case StoredValue::Kind::Real:
+        rc = sqlite3_bind_double(statement, index, value.real);
+        break;
+    case StoredValue::Kind::Text:
+        rc = sqlite3_bind_text64(statement, index, bytes, value.bytes.size(), SQLITE_STATIC, SQLITE_UTF8);
+        break;
+    case StoredValue::Kind::Blob:
+        rc = sqlite3_bind_blob64(statement, index, bytes, value.bytes.size(), SQLITE_STATIC);
+        break;
+    }
+    if (rc != SQLITE_OK)
+        throw engineError(db);
 }
 
 ColumnInfo columnInfo(sqlite3_stmt* statement, int column)

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/ResultTable.h"
+#include "platform/db/StoredValue.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,9 +18,8 @@ struct sqlite3_stmt;
 // same whichever way it was written.
 namespace platform::db::localfile {
 
-// A text of the engine, with its length: a NUL inside it is part of the text.
+// A NUL-terminated UTF-16 text of the engine (a name or a message).
 QString text16(const void* text);
-QString columnText(sqlite3_stmt* statement, int column);
 
 // The engine's last error on the connection, in the words Access used where
 // the refusal is one of the checks that stand in for Access's column types.
@@ -34,10 +34,18 @@ using BoundBytes = std::vector<QByteArray>;
 // `kept`. Throws DbError.
 void bindValue(sqlite3* db, sqlite3_stmt* statement, int index, const QVariant& value, BoundBytes& kept);
 
+// A column of the current row as the engine stores it; its bytes are the
+// engine's and last until the statement moves on.
+StoredValue storedValue(sqlite3_stmt* statement, int column);
+
 // A column of the current row as the ado:: type of its column asks: whole
 // numbers stay whole at any size (a LONG column of a file written without its
 // checks may hold more than 32 bits, which must not wrap).
 QVariant readValue(sqlite3_stmt* statement, int column, int adoType);
+
+// Binds a value as it is stored; the engine reads its bytes in place, so they
+// must outlive the step that uses them. Throws DbError.
+void bindStoredValue(sqlite3* db, sqlite3_stmt* statement, int index, const StoredValue& value);
 
 // The column's name, base table and column, and type (declared, else empty).
 ColumnInfo columnInfo(sqlite3_stmt* statement, int column);
