@@ -46,7 +46,9 @@ BindValue importValue(const StoredValue& value, int adoType)
     case StoredValue::Kind::Null:
         return value;
     case StoredValue::Kind::Text:
-        if (adoType == ado::kDbTimeStamp)
+        // Keys are looked up as QVariants: a text goes in as the bytes that
+        // road would write, so that the next run finds it.
+        if (adoType == ado::kDbTimeStamp || !platform::db::readsBackUnchanged(value.bytes))
             break;
         if (ado::isNumberType(adoType))
             return trimBlanks(value.bytes).empty() ? StoredValue{StoredValue::Kind::Integer, 0, 0, {}} : value;

@@ -14,9 +14,10 @@
 // a parameter, never written into the statement.
 QVariant importValue(const QVariant& value, int adoType);
 
-// The same for a value as a file stores it. It stays in that form where the
-// conversion leaves it one (a trimmed text is a shorter view of the same
-// bytes, a blank number 0); a yes/no value and a date text become what the
-// QVariant conversion makes of them. Text bytes are handed on as they are,
-// never decoded and encoded again.
+// The same for a value as a file stores it, written as the QVariant road
+// writes it. It stays in stored form where the conversion leaves it one (a
+// trimmed text is a shorter view of the same bytes, a blank number 0), so
+// that most texts are never decoded and encoded again; a number in a yes/no
+// column, a date column's text and a text that would not read back as the
+// same bytes take the QVariant road.
 platform::db::BindValue importValue(const platform::db::StoredValue& value, int adoType);

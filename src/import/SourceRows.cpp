@@ -7,6 +7,11 @@
 
 using namespace platform::db;
 
+QVariant SourceRows::importedValue(std::size_t row, const Column& column) const
+{
+    return importValue(value(row, column), column.type);
+}
+
 std::vector<RowOutcome> SourceRows::insertAsVariants(BoundStatement& statement, std::span<const std::size_t> rows,
                                                      std::span<const Column> columns) const
 {
@@ -41,10 +46,6 @@ public:
     {
         return m_rows[row].at(static_cast<std::size_t>(column.source));
     }
-    QVariant importedValue(std::size_t row, const Column& column) const override
-    {
-        return importValue(value(row, column), column.type);
-    }
 
     std::vector<RowOutcome> insert(BoundStatement& statement, std::span<const std::size_t> rows,
                                    std::span<const Column> columns) override
@@ -59,10 +60,7 @@ private:
 
 class StoredSourceRows final : public SourceRows {
 public:
-    StoredSourceRows(ForwardReader& reader, StoredRowReader& stored)
-        : m_reader(stored), m_rows(reader.columns().size())
-    {
-    }
+    StoredSourceRows(StoredRowReader& reader, std::size_t columns) : m_reader(reader), m_rows(columns) {}
 
     bool readRow() override { return m_reader.nextInto(m_rows); }
     std::size_t size() const override { return m_rows.size(); }
@@ -71,10 +69,6 @@ public:
     QVariant value(std::size_t row, const Column& column) const override
     {
         return toVariant(stored(row, column), column.type);
-    }
-    QVariant importedValue(std::size_t row, const Column& column) const override
-    {
-        return importValue(value(row, column), column.type);
     }
 
     std::vector<RowOutcome> insert(BoundStatement& statement, std::span<const std::size_t> rows,
@@ -101,7 +95,9 @@ private:
 
     StoredRowReader& m_reader;
     StoredRows m_rows;
-    std::vector<BindValue> m_written;  // kept from block to block
+    // The values of the last insert, pointing into m_rows; the vector's
+    // room is reused from block to block.
+    std::vector<BindValue> m_written;
 };
 
 }  // namespace
@@ -109,7 +105,7 @@ private:
 std::unique_ptr<SourceRows> sourceRowsOf(ForwardReader& reader)
 {
     if (StoredRowReader* stored = reader.storedRowReader())
-        return std::make_unique<StoredSourceRows>(reader, *stored);
+        return std::make_unique<StoredSourceRows>(*stored, reader.columns().size());
     return variantRowsOf(reader);
 }
 

@@ -38,7 +38,7 @@ public:
     // A value of a row as read, for messages.
     virtual QVariant value(std::size_t row, const Column& column) const = 0;
     // A value of a row as the import writes it (importValue), for key lookups.
-    virtual QVariant importedValue(std::size_t row, const Column& column) const = 0;
+    QVariant importedValue(std::size_t row, const Column& column) const;
     // Runs the insert for the given rows with the values of `columns`, as the
     // import writes them; one outcome per row (BoundStatement::executeRows).
     virtual std::vector<platform::db::RowOutcome> insert(platform::db::BoundStatement& statement,

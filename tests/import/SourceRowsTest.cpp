@@ -34,7 +34,13 @@ const QStringList kValues{
     "'abc'", "'12'", "' 12 '", "'true'", "'voor' || char(0) || 'na'", "'2020-01-02T03:04:05'",
     "'2020-01-02 03:04:05'", "'2020-01-02'", "'1899-12-30 10:15:30'", "'not a date'",
     "'{6F9619FF-8B86-D011-B42D-00C04FC964FF}'", "x''", "x'00FF27'", "x'30'", "'Zoë, 東京'",
-    "printf('%.*c', 60000, 'a')", "printf('%.*c', 2000000, 'b')"};
+    "printf('%.*c', 60000, 'a')", "printf('%.*c', 2000000, 'b')",
+    // Texts that do not read back as the same bytes: not UTF-8, a byte-order mark first.
+    "CAST(x'C328' AS TEXT)", "CAST(x'20FF20' AS TEXT)", "CAST(x'EFBBBF' AS TEXT)", "CAST(x'EFBBBF203132' AS TEXT)"};
+
+// Rows whose key is such a text, blank-padded, or the same as another's.
+const QStringList kKeys{"CAST(x'EFBBBF4B' AS TEXT)", "CAST(x'C3284B' AS TEXT)", "'  padded  '", "'twice'", "'twice'",
+                        "'   '"};
 
 void exec(sqlite3* db, const QString& sql)
 {
@@ -61,7 +67,7 @@ QStringList dump(const QString& path)
 }
 
 struct Copied {
-    QStringList outcomes;  // per source row: its keys, its fate and the reason
+    QStringList outcomes;  // per source row: "keys | fate | reason"
     QStringList rows;      // the target's rows
 };
 
@@ -82,36 +88,41 @@ protected:
         for (const QString& column : kColumns)
             for (qsizetype v = 0; v < kValues.size(); ++v)
                 exec(raw, QString("INSERT INTO tblKinds (K, %1) VALUES ('%1 %2', %3)").arg(column).arg(v).arg(kValues[v]));
-        // A text whose bytes are not UTF-8.
-        exec(raw, "INSERT INTO tblKinds (K, T, M) VALUES ('not UTF-8', CAST(x'C328' AS TEXT), CAST(x'20FF20' AS TEXT))");
+        for (const QString& key : kKeys)
+            exec(raw, QString("INSERT INTO tblKinds (K, L) VALUES (%1, 1)").arg(key));
         sqlite3_close_v2(raw);
     }
 
     static QString driver(const QString& path) { return "driver={Microsoft Access Driver (*.mdb)};DBQ=" + path; }
 
-    // Copies the table with the rows in one form or the other.
-    Copied copy(bool storedForm)
+    // Copies the table with the rows in one form or the other, into a new
+    // file of that name or again into the one there.
+    Copied copy(bool storedForm, bool skipExisting, const QString& targetName)
     {
-        const QString targetPath = folder.filePath(storedForm ? "stored.mdb" : "variants.mdb");
-        db::localfile::createEmptyDatabaseFile(targetPath);
+        const QString targetPath = folder.filePath(targetName);
+        const bool exists = QFile::exists(targetPath);
+        if (!exists)
+            db::localfile::createEmptyDatabaseFile(targetPath);
         Copied copied;
         {
             db::Connection source;
             source.open(driver(sourcePath));
             db::Connection target;
             target.open(driver(targetPath));
-            target.execute(kTable);
+            if (!exists)
+                target.execute(kTable);
             const std::unique_ptr<db::ForwardReader> reader = db::openForwardReader(source, "select * from tblKinds");
             EXPECT_NE(reader->storedRowReader(), nullptr);
             const std::unique_ptr<SourceRows> block = storedForm ? sourceRowsOf(*reader) : variantRowsOf(*reader);
             while (block->readRow()) {
             }
-            TableCopy tableCopy(target, "tblKinds", reader->columns(), "K", false, schema::Dialect::Access);
+            TableCopy tableCopy(target, "tblKinds", reader->columns(), "K", skipExisting, schema::Dialect::Access);
             for (std::size_t done = 0; done < block->size();) {
                 const std::vector<TableCopy::RowResult> results = tableCopy.write(*block, done);
                 for (std::size_t r = 0; r < results.size(); ++r)
-                    copied.outcomes << tableCopy.keyText(*block, done + r) + " " +
-                                           QString::number(static_cast<int>(results[r].fate)) + " " + results[r].reason;
+                    copied.outcomes << tableCopy.keyText(*block, done + r) + " | " +
+                                           QString::number(static_cast<int>(results[r].fate)) + " | " +
+                                           results[r].reason;
                 done += results.size();
             }
             tableCopy.commit();
@@ -124,35 +135,50 @@ protected:
     QString sourcePath;
 };
 
-TEST_F(SourceRowsTest, StoredRowsArriveAsTheSameRowsReadAsVariants)
+constexpr int kFailed = static_cast<int>(TableCopy::Fate::Failed);
+constexpr int kPresent = static_cast<int>(TableCopy::Fate::Present);
+
+class SourceRowsParityTest : public SourceRowsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SourceRowsParityTest, StoredRowsArriveAsTheSameRowsReadAsVariants)
 {
-    const Copied variants = copy(false);
-    const Copied stored = copy(true);
+    const bool skipExisting = GetParam();
+    const Copied variants = copy(false, skipExisting, "variants.mdb");
+    const Copied stored = copy(true, skipExisting, "stored.mdb");
 
-    const qsizetype sourceRows = kColumns.size() * kValues.size() + 1;
+    const qsizetype sourceRows = kColumns.size() * kValues.size() + kKeys.size();
     ASSERT_EQ(stored.outcomes.size(), sourceRows);
-    EXPECT_EQ(stored.outcomes.filter(" 2 ").size(), variants.outcomes.filter(" 2 ").size());
     // Both kinds of outcome are among them, or the comparison says little.
-    EXPECT_GT(stored.rows.size(), sourceRows / 2);
-    EXPECT_LT(stored.rows.size(), sourceRows);
+    const qsizetype failed = stored.outcomes.filter(QString("| %1 |").arg(kFailed)).size();
+    const qsizetype present = stored.outcomes.filter(QString("| %1 |").arg(kPresent)).size();
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(present, skipExisting ? 1 : 0);  // the second 'twice'
+    EXPECT_EQ(stored.rows.size(), sourceRows - failed - present);
 
-    for (qsizetype r = 0; r < sourceRows - 1; ++r)
+    for (qsizetype r = 0; r < sourceRows; ++r)
         EXPECT_EQ(stored.outcomes[r].toStdString(), variants.outcomes[r].toStdString());
-    // The last row, not UTF-8, differs on purpose and is looked at below.
     ASSERT_EQ(stored.rows.size(), variants.rows.size());
-    for (qsizetype r = 0; r < stored.rows.size() - 1; ++r)
+    for (qsizetype r = 0; r < stored.rows.size(); ++r)
         EXPECT_EQ(stored.rows[r].toStdString(), variants.rows[r].toStdString());
 }
 
-// A text that is not UTF-8 (a damaged or foreign file) is read as QVariant
-// with replacement characters; copied from file to file it keeps its bytes.
-TEST_F(SourceRowsTest, StoredRowsKeepTheBytesOfATextThatIsNotUtf8)
+INSTANTIATE_TEST_SUITE_P(Copies, SourceRowsParityTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "SkippingExisting" : "CopyingAll"; });
+
+// Keys are looked up as QVariants: a run that skips existing rows finds every
+// row the stored form wrote, whatever bytes its key has.
+TEST_F(SourceRowsTest, ARunThatSkipsExistingRowsFindsWhatTheStoredFormWrote)
 {
-    const QStringList rows = copy(true).rows;
-    ASSERT_FALSE(rows.isEmpty());
-    EXPECT_TRUE(rows.last().contains("text:C328 ")) << rows.last().toStdString();
-    // Trimmed of its blanks, as every text is.
-    EXPECT_TRUE(rows.last().contains("text:FF ")) << rows.last().toStdString();
+    const Copied first = copy(true, true, "target.mdb");
+    const Copied second = copy(true, true, "target.mdb");
+
+    EXPECT_EQ(second.rows, first.rows);
+    ASSERT_EQ(second.outcomes.size(), first.outcomes.size());
+    for (qsizetype r = 0; r < first.outcomes.size(); ++r) {
+        const bool firstFailed = first.outcomes[r].contains(QString("| %1 |").arg(kFailed));
+        EXPECT_TRUE(second.outcomes[r].contains(QString("| %1 |").arg(firstFailed ? kFailed : kPresent)))
+            << second.outcomes[r].toStdString();
+    }
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ void StoredRows::clear()
 
 std::string_view StoredRows::keep(std::string_view bytes)
 {
-    // An empty value keeps what it pointed at: the engine tells an empty text
-    // from no text by the pointer alone.
+    // Nothing of the engine's memory is kept, not even the place of an empty value.
+    static constexpr char kNothing = 0;
     if (bytes.empty())
-        return bytes;
+        return {&kNothing, 0};
     char* place = nullptr;
     if (bytes.size() > kLargeValue) {
         place = m_large.emplace_back(std::make_unique_for_overwrite<char[]>(bytes.size())).get();

@@ -3,6 +3,7 @@
 #include "platform/db/AdoType.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -36,6 +37,12 @@ QVariant toVariant(const StoredValue& value, int adoType)
             return moment;
     }
     return text;
+}
+
+bool readsBackUnchanged(std::string_view utf8)
+{
+    const QByteArrayView bytes(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return !bytes.startsWith("\xEF\xBB\xBF") && bytes.isValidUtf8();
 }
 
 }  // namespace platform::db

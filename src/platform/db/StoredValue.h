@@ -25,6 +25,10 @@ struct StoredValue {
 // ISO text as a moment, everything else as it is stored.
 QVariant toVariant(const StoredValue& value, int adoType);
 
+// Whether a text's bytes, made a QString by toVariant, give the same bytes
+// back: not when they are not UTF-8 or begin with a byte-order mark.
+bool readsBackUnchanged(std::string_view utf8);
+
 // A value to bind: as stored, or as a QVariant where a conversion made
 // something else of it.
 using BindValue = std::variant<StoredValue, QVariant>;

@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <cassert>
 #include <cstdint>
 #include <span>
 #include <variant>
@@ -103,6 +104,7 @@ public:
 
     std::vector<RowOutcome> executeRows(std::span<const BindValue> values, std::size_t perRow) override
     {
+        assert(perRow > 0 && values.size() % perRow == 0);
         BoundBytes kept;
         return run(values.size() / perRow, [&](std::size_t row) {
             kept.clear();
