@@ -14,5 +14,6 @@ trap '"$root/scripts/mariadb-test-server.sh" stop "$server"' EXIT
 source "$server/env"
 "$build/bench/velodrix_bench" "$@"
 "$build/bench/velodrix_import_bench"
+"$build/bench/velodrix_import_bench" p1 100000 5
 "$build/bench/velodrix_import_bench" p4
 "$build/bench/velodrix_upgrade_bench"

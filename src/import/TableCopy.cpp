@@ -1,6 +1,5 @@
 #include "import/TableCopy.h"
 
-#include "import/ImportValue.h"
 #include "platform/db/BoundStatement.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
