@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace platform;
 using namespace importtest;
@@ -80,6 +81,13 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+struct ValueCase {
+    const char* name;
+    QString column;
+    QVariant value;
+    bool stored;  // exactly as it was, or the row fails
+};
+
 class ImportExactnessTest : public testsupport::EngineTest {
 protected:
     void SetUp() override
@@ -93,6 +101,8 @@ protected:
         source.open("driver={Microsoft Access Driver (*.mdb)};DBQ=" + sourcePath);
         source.execute(kAccessTable);
     }
+
+    void importAndCheck(const std::vector<ValueCase>& cases);
 
     RecordingProgress import(bool skipExisting = false)
     {
@@ -117,13 +127,6 @@ protected:
     clsTranslate translate;
 };
 
-struct ValueCase {
-    const char* name;
-    QString column;
-    QVariant value;
-    bool stored;  // exactly as it was, or the row fails
-};
-
 QString twoMegabytes()
 {
     QString text;
@@ -141,9 +144,9 @@ QByteArray everyByte()
     return bytes + QByteArray("\0\0'\\", 4);
 }
 
-TEST_P(ImportExactnessTest, CopiesEachValueExactlyOrFailsItsRow)
+std::vector<ValueCase> valueCases()
 {
-    const std::vector<ValueCase> cases{
+    return {
         {"largest LONG", "Num", qlonglong(2147483647), true},
         {"smallest LONG", "Num", qlonglong(-2147483648LL), true},
         {"past 32 bits", "Num", qlonglong(5000000000LL), false},
@@ -156,6 +159,11 @@ TEST_P(ImportExactnessTest, CopiesEachValueExactlyOrFailsItsRow)
         {"bytes", "Bytes", everyByte(), true},
         {"before 1900", "Moment", QDateTime(QDate(1899, 12, 30), QTime(10, 15, 30)), true},
     };
+}
+
+// Writes the cases into the source, imports them and checks each one and the counts.
+void ImportExactnessTest::importAndCheck(const std::vector<ValueCase>& cases)
+{
     {
         RawFile raw(sourcePath);
         for (const ValueCase& c : cases)
@@ -190,9 +198,25 @@ TEST_P(ImportExactnessTest, CopiesEachValueExactlyOrFailsItsRow)
         EXPECT_FALSE(failure.reason.isEmpty());
         EXPECT_TRUE(failure.keys.startsWith("K=")) << failure.keys.toStdString();
     }
-    EXPECT_EQ(progress.results.back(), QString("tblValues, %1 gekopieerd, 0 al aanwezig, %2 mislukt.")
-                                           .arg(cases.size() - failures)
-                                           .arg(failures));
+    const QString line = failures > 0 ? QString("tblValues, %1 gekopieerd, 0 al aanwezig, %2 mislukt.")
+                                            .arg(cases.size() - failures)
+                                            .arg(failures)
+                                      : QString("tblValues, %1 gekopieerd, 0 al aanwezig.").arg(cases.size());
+    EXPECT_EQ(progress.results.back(), line);
+}
+
+TEST_P(ImportExactnessTest, CopiesEachValueExactlyOrFailsItsRow)
+{
+    importAndCheck(valueCases());
+}
+
+// With no refused row among them the rows go to a server as one parameter
+// array, whose texts are encoded otherwise than a single row's.
+TEST_P(ImportExactnessTest, ValuesThatFitArriveExactlyInOneBatch)
+{
+    std::vector<ValueCase> cases = valueCases();
+    std::erase_if(cases, [](const ValueCase& c) { return !c.stored; });
+    importAndCheck(cases);
 }
 
 // A value written to break out of the statement, and a column name that

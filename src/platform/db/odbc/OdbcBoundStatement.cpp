@@ -137,7 +137,11 @@ bool OdbcBoundStatement::executeArray(const Rows& rows, std::size_t first, std::
 {
     const std::size_t count = last - first;
     const std::size_t columns = rows[first].size();
+    // Texts go in the form the connection takes without a conversion of each
+    // value: UTF-8 bytes on MySQL, as they are read there; UTF-16 elsewhere.
+    const bool utf8 = m_session.textReading() == TextReading::Utf8Bytes;
     std::vector<ColumnBuffer> buffers(columns);
+    std::vector<QByteArray> texts(count);  // a text column's values, encoded once
     for (std::size_t c = 0; c < columns; ++c) {
         ColumnBuffer& buffer = buffers[c];
         buffer.kind = columnKind(rows, first, last, c);
@@ -148,14 +152,27 @@ bool OdbcBoundStatement::executeArray(const Rows& rows, std::size_t first, std::
         }
         // Fixed-size values lie at their C type's own size: the driver steps
         // through a column-wise array by that size, whatever the buffer length.
-        if (buffer.kind == Kind::Bit)
+        if (buffer.kind == Kind::Bit) {
             buffer.width = 1;
-        else if (buffer.kind == Kind::Whole || buffer.kind == Kind::Real)
+        } else if (buffer.kind == Kind::Whole || buffer.kind == Kind::Real) {
             buffer.width = 8;
-        else {
+        } else if (buffer.kind == Kind::Text) {
+            for (std::size_t r = first; r < last; ++r) {
+                QByteArray& text = texts[r - first];
+                text.clear();
+                if (isNull(rows[r][c]))
+                    continue;
+                const QString value = parameterText(rows[r][c]);
+                text = utf8 ? value.toUtf8()
+                            : QByteArray(reinterpret_cast<const char*>(value.utf16()),
+                                         value.size() * static_cast<qsizetype>(sizeof(SQLWCHAR)));
+                buffer.width = std::max(buffer.width, static_cast<std::size_t>(text.size()));
+            }
+            // Room for a terminator, which some drivers write or look for.
+            buffer.width += sizeof(SQLWCHAR);
+        } else {
             for (std::size_t r = first; r < last; ++r)
-                buffer.width = std::max(buffer.width, buffer.kind == Kind::Text ? widthOf(QVariant(parameterText(rows[r][c])))
-                                                                                : widthOf(rows[r][c]));
+                buffer.width = std::max(buffer.width, widthOf(rows[r][c]));
             buffer.width = std::max<std::size_t>(buffer.width, sizeof(SQLWCHAR));
         }
         buffer.data.assign(buffer.width * count, 0);
@@ -190,9 +207,9 @@ bool OdbcBoundStatement::executeArray(const Rows& rows, std::size_t first, std::
                 break;
             }
             case Kind::Text: {
-                const QString text = parameterText(value);
-                std::memcpy(slot, text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(SQLWCHAR));
-                indicator = static_cast<SQLLEN>(text.size() * sizeof(SQLWCHAR));
+                const QByteArray& text = texts[r - first];
+                std::memcpy(slot, text.constData(), static_cast<std::size_t>(text.size()));
+                indicator = static_cast<SQLLEN>(text.size());
                 break;
             }
             case Kind::Null: break;
@@ -231,6 +248,12 @@ bool OdbcBoundStatement::executeArray(const Rows& rows, std::size_t first, std::
         case Kind::Bit: cType = SQL_C_BIT; sqlType = SQL_BIT; size = 1; break;
         case Kind::Bytes: cType = SQL_C_BINARY; sqlType = SQL_LONGVARBINARY; size = std::max<SQLULEN>(1, buffer.width); break;
         case Kind::Text:
+            if (utf8) {
+                cType = SQL_C_CHAR;
+                sqlType = SQL_VARCHAR;
+                size = buffer.width;
+            }
+            break;
         case Kind::Null: break;
         }
         const SQLRETURN rc =
