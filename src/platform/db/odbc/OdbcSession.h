@@ -35,7 +35,8 @@ public:
     // Whether a transaction is open: a batch then keeps a savepoint, so that a
     // refused parameter array can be undone and tried row by row.
     bool inTransaction() const;
-    // How this database's texts are fetched whole (see OdbcValues.h).
+    // How this database's texts are fetched whole (see OdbcValues.h); the
+    // parameter arrays of a bound statement send them in the same form.
     TextReading textReading();
 
 private:
