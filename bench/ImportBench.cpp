@@ -364,14 +364,21 @@ int benchP1P2(long rows)
     return 0;
 }
 
-int benchP1Runs(long rows, int runs)
+// A local file in the folder with the rows, loaded by the engine's own client.
+QString makeLoadedSource(const QTemporaryDir& folder, long rows)
 {
-    QTemporaryDir folder;
-    std::printf("P1: %ld rows of %s, local file -> local file, %d runs\n", rows, qPrintable(kTable), runs);
     const QString sourcePath = makeLocalDatabase(folder.filePath(QStringLiteral("source.mdb")));
     const QString file = writeInsertFile(folder.filePath(QStringLiteral("inserts.sql")), rows, false);
     runClient(QStringLiteral("sqlite3"), {sourcePath}, file);
     QFile::remove(file);
+    return sourcePath;
+}
+
+int benchP1Runs(long rows, int runs)
+{
+    QTemporaryDir folder;
+    std::printf("P1: %ld rows of %s, local file -> local file, %d runs\n", rows, qPrintable(kTable), runs);
+    const QString sourcePath = makeLoadedSource(folder, rows);
     Connection source;
     source.open(accessDriver(sourcePath));
 
@@ -400,10 +407,7 @@ int benchP4(long rows)
 {
     QTemporaryDir folder;
     std::printf("P4: peak resident memory importing %ld rows of %s, local file -> local file\n", rows, qPrintable(kTable));
-    const QString sourcePath = makeLocalDatabase(folder.filePath(QStringLiteral("source.mdb")));
-    const QString file = writeInsertFile(folder.filePath(QStringLiteral("inserts.sql")), rows, false);
-    runClient(QStringLiteral("sqlite3"), {sourcePath}, file);
-    QFile::remove(file);
+    const QString sourcePath = makeLoadedSource(folder, rows);
     Connection source;
     source.open(accessDriver(sourcePath));
     Connection target;

@@ -39,13 +39,13 @@ std::string_view StoredRows::keep(std::string_view bytes)
     if (bytes.size() > kLargeValue) {
         place = m_large.emplace_back(std::make_unique_for_overwrite<char[]>(bytes.size())).get();
     } else {
-        if (m_buffer < m_buffers.size() && m_used + bytes.size() > m_buffers[m_buffer].size) {
+        if (m_buffer < m_buffers.size() && m_used + bytes.size() > kBufferSize) {
             ++m_buffer;
             m_used = 0;
         }
         if (m_buffer == m_buffers.size())
-            m_buffers.push_back({std::make_unique_for_overwrite<char[]>(kBufferSize), kBufferSize});
-        place = m_buffers[m_buffer].bytes.get() + m_used;
+            m_buffers.push_back(std::make_unique_for_overwrite<char[]>(kBufferSize));
+        place = m_buffers[m_buffer].get() + m_used;
         m_used += bytes.size();
     }
     std::memcpy(place, bytes.data(), bytes.size());
